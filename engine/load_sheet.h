@@ -1,0 +1,83 @@
+#pragma once
+// The load sheet: the 35 field texts, the four gallon captions, the
+// form-level numbers of the last complete pass and the warning flag, with
+// the one recalculation `calcLoad` over them. No window is needed: the
+// window mirrors this model and implements SheetView.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wb {
+
+inline constexpr int kFieldCount = 35;        // txt(0) .. txt(34)
+inline constexpr int kFirstGallonLabel = 20;  // Lbl(20) .. Lbl(23)
+inline constexpr int kGallonLabelCount = 4;
+
+// The twelve fields the user types into, top to bottom.
+inline constexpr std::array<int, 12> kEntryFields{0, 1, 2, 4, 6, 8, 10, 12, 14, 18, 22, 26};
+bool isEntryField(int field);
+
+struct LoadSheet {
+  std::array<std::string, kFieldCount> txt;
+  std::array<std::string, kGallonLabelCount> gallonLabels;  // Lbl(20) .. Lbl(23)
+
+  std::string& lbl(int index) { return gallonLabels.at(index - kFirstGallonLabel); }
+  const std::string& lbl(int index) const { return gallonLabels.at(index - kFirstGallonLabel); }
+
+  // Form-level numbers: weights in Lbs as doubles, moments in moment/100 as
+  // 16-bit integers. All zero until the first pass that passes the guard.
+  double basicWeight = 0;
+  std::int16_t basicMoment = 0;
+  double front1Weight = 0, front2Weight = 0, rear1Weight = 0, rear2Weight = 0;
+  double noseCargoWeight = 0, seatCargoWeight = 0, aftCargoWeight = 0;
+  std::int16_t front1Moment = 0, front2Moment = 0, rear1Moment = 0, rear2Moment = 0;
+  std::int16_t noseCargoMoment = 0, seatCargoMoment = 0, aftCargoMoment = 0;
+  double zeroFuelWeight = 0;
+  std::int16_t zeroFuelMoment = 0;
+  std::int16_t fuelLoaded = 0;
+  std::int16_t rampWeight = 0;
+  double taxiFuel = 0;
+  double takeoffFuel = 0;
+  std::int16_t takeoffFuelMoment = 0;
+  double takeoffWeight = 0;
+  std::int16_t takeoffMoment = 0;
+  double flightFuel = 0;
+  double landingFuel = 0;
+  std::int16_t landingFuelMoment = 0;
+  double landingWeight = 0;
+  std::int16_t landingMoment = 0;
+
+  // False when the fuel entry, or the ramp weight, lies beyond the 16-bit
+  // range. The 16-bit number then holds the nearest end of the range, so the
+  // limit tests still see "too much"; every figure derived from it is left
+  // empty and the doubles derived from it are NaN (see calcLoad).
+  bool fuelLoadedFits = true;
+  bool rampWeightFits = true;
+
+  // 0: no warning pending; -1: a warning was shown since the last key press.
+  std::int16_t warned = 0;
+};
+
+// What the recalculation needs from the window, and nothing more.
+class SheetView {
+ public:
+  // Every result, gallon caption and CG text of the pass is written into the
+  // sheet: show them, and place the load point markers from the sheet.
+  virtual void showResults(const LoadSheet& sheet) = 0;
+  // The modal warning box with the prompt, title " 確認" and one OK button.
+  virtual void showWarning(std::string_view prompt) = 0;
+  // Select the whole text of txt(field), then give it the focus.
+  virtual void selectAndFocus(int field) = 0;
+
+ protected:
+  ~SheetView() = default;
+};
+
+// One pass over the entries: the guard, the station moments, the four
+// conditions, the gallon captions, the CG lookups, the hand-over to the
+// markers and, unless a warning is pending, the station limit tests.
+void calcLoad(LoadSheet& sheet, SheetView& view);
+
+}  // namespace wb
