@@ -1,0 +1,14 @@
+#pragma once
+// SIGTERM and SIGHUP (how a shutdown or a closed terminal reaches the
+// program on Linux) and the end of the desktop session become an ordinary
+// close request of the window, so the stored figures are saved on every path.
+
+class QWidget;
+
+namespace wb {
+
+// Installs the handlers once; each signal then calls window->close() on the
+// user-interface thread. Also answers the session manager's commit request.
+void closeOnTermination(QWidget* window);
+
+}  // namespace wb

@@ -1,0 +1,29 @@
+#pragma once
+// Where the three load point markers and their captions stand on the
+// loading chart, computed from the numbers and CG texts of one pass.
+// Plain computation: positions in twips, no drawing.
+
+#include <array>
+#include <string>
+
+#include "engine/load_sheet.h"
+
+namespace wb {
+
+struct MarkerPlacement {
+  bool shown = false;
+  double top = 0;           // marker Top, twips (a whole number)
+  float left = 0;           // marker Left, twips, single precision, not rounded
+  std::string caption;      // e.g. "ZFW  77.97" (prefix, then the CG text with its space)
+  float captionLeft = 0;    // marker Left + 150
+  double captionTop = 0;    // marker Top + 40
+};
+
+enum class LoadPoint { ZeroFuel = 0, Takeoff = 1, Landing = 2 };
+
+// The markers in the order zero fuel, take-off, landing.
+using MarkerSet = std::array<MarkerPlacement, 3>;
+
+MarkerSet placeMarkers(const LoadSheet& sheet);
+
+}  // namespace wb

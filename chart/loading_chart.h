@@ -1,0 +1,38 @@
+#pragma once
+// The loading chart as one widget: the chart face, the three markers with
+// their captions, and the envelope over them. It covers the whole client
+// area of the main window (12465 x 7260 twips) and lies below every other
+// control, so the face's scale figures outside the chart area and markers
+// beyond its edges are drawn too. The same paint routine serves the screen
+// and the printer.
+
+#include <QWidget>
+
+#include "chart/load_markers.h"
+
+class QPainter;
+
+namespace wb {
+
+class LoadingChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit LoadingChart(QWidget* parent = nullptr);
+
+  // The marker step of a pass: place, caption, show or hide the markers.
+  void placeMarkers(const LoadSheet& sheet);
+  const MarkerSet& markers() const { return markers_; }
+
+  // Draws face and markers in their stacking order onto any painter whose
+  // coordinates are device-independent pixels of the client area.
+  static void paintChart(QPainter& painter, const MarkerSet& markers);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  MarkerSet markers_{};
+};
+
+}  // namespace wb
