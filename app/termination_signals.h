@@ -11,4 +11,9 @@ namespace wb {
 // user-interface thread. Also answers the session manager's commit request.
 void closeOnTermination(QWidget* window);
 
+// True once a signal or the session manager asked the window to close: a
+// failed save is then reported on stderr, since a message box would hold up
+// the shutdown.
+bool closingForTermination();
+
 }  // namespace wb
