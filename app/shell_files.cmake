@@ -5,4 +5,4 @@ add_library(wb_shell_files STATIC
   ${CMAKE_CURRENT_LIST_DIR}/single_instance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/termination_signals.cpp
 )
-target_link_libraries(wb_shell_files PUBLIC Qt6::Core Qt6::Widgets)
+target_link_libraries(wb_shell_files PUBLIC wb_engine Qt6::Core Qt6::Widgets)

@@ -20,6 +20,9 @@ class SingleInstance {
   // True when this is the only instance; the lock is then held until destruction.
   bool acquire();
 
+  // Where the lock file lies: the runtime folder, else the temporary folder.
+  static QString lockPath(const QString& lockName);
+
  private:
   std::unique_ptr<QLockFile> lock_;
 };

@@ -9,6 +9,7 @@ namespace wb {
 
 // Installs the handlers once; each signal then calls window->close() on the
 // user-interface thread. Also answers the session manager's commit request.
+// A later call points the handlers at another window.
 void closeOnTermination(QWidget* window);
 
 // True once a signal or the session manager asked the window to close: a
