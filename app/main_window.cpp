@@ -1,0 +1,125 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+#include <cstdio>
+
+#include "app/app_resources.h"
+#include "app/navigation.h"
+#include "app/sheet_field.h"
+#include "app/stored_figures.h"
+#include "app/termination_signals.h"
+#include "chart/loading_chart.h"
+#include "chart/twips.h"
+
+namespace wb {
+namespace {
+
+// A fixed single border: title, system menu, minimise and close, no maximise.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
+    : QWidget(parent, kWindowFlags),
+      storedFiguresPath_(storedFiguresPath),
+      print_(&printWindow) {
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
+  setWindowIcon(windowIcon());
+  setFixedSize(twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips).size());
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
+
+  // The chart covers the whole client area and lies below every control.
+  chart_ = new LoadingChart(this);
+  chart_->setGeometry(rect());
+  chart_->setFocusPolicy(Qt::NoFocus);
+  chart_->lower();
+
+  widgets_ = buildSheetWidgets(this);
+  applySheetColours(widgets_, palette());
+  navigation_ = std::make_unique<Navigation>(*this);
+}
+
+// The wiring goes first, so no handler runs while the controls are torn down.
+MainWindow::~MainWindow() { navigation_.reset(); }
+
+void MainWindow::loadSheet() {
+  for (int field : {0, 1, 12, 22}) txt(field)->clear();
+  const StoredFigures stored = readStoredFigures(storedFiguresPath_);
+  txt(0)->setText(stored.weightText);
+  txt(1)->setText(stored.momentText);
+  calcLoad(sheet_, *this);
+}
+
+void MainWindow::showCentred() {
+  QRect frame(QPoint(0, 0), size());
+  frame.moveCenter(screen()->availableGeometry().center());
+  move(frame.topLeft());
+  txt(0)->selectAll();
+  txt(0)->setFocus(Qt::OtherFocusReason);
+  show();
+}
+
+void MainWindow::showResults(const LoadSheet& sheet) {
+  for (const FieldSpec& spec : kFields) {
+    if (spec.editable) continue;
+    const QString text = QString::fromStdString(sheet.txt.at(spec.index));
+    // Rewriting the same text would drop a selection the user just made.
+    if (txt(spec.index)->text() != text) txt(spec.index)->setText(text);
+  }
+  for (int caption = kFirstGallonLabel; caption < kFirstGallonLabel + kGallonLabelCount;
+       ++caption) {
+    setCaptionText(lbl(caption), kCaptions.at(caption), QString::fromStdString(sheet.lbl(caption)));
+  }
+  chart_->placeMarkers(sheet);
+  emit resultsShown();
+}
+
+void MainWindow::showWarning(std::string_view prompt) { showMessage(fromUtf8(prompt)); }
+
+void MainWindow::showMessage(const QString& prompt) {
+  showWarningBox(this, prompt, warningBoxHook_);
+}
+
+void MainWindow::selectAndFocus(int field) {
+  SheetField* target = txt(field);
+  target->setSelection(0, static_cast<int>(target->text().size()));
+  target->setFocus(Qt::OtherFocusReason);
+}
+
+// Whatever asked for the close, the figures are saved first and the close
+// goes on; it is never refused.
+void MainWindow::closeEvent(QCloseEvent* event) {
+  saveStoredFigures();
+  event->accept();
+}
+
+void MainWindow::saveStoredFigures() {
+  const SaveResult result = writeStoredFigures(storedFiguresPath_, txt(0)->text(), txt(1)->text());
+  if (result.saved) return;
+  const QString message = QString::fromUtf8("基本重量を保存できませんでした。\n") + result.problem;
+  // A box would hold up a shutdown: nobody is there to answer it.
+  if (closingForTermination() || qApp->isSavingSession()) {
+    std::fprintf(stderr, "qv26wb: %s\n", message.toLocal8Bit().constData());
+  } else {
+    showMessage(message);
+  }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange && widgets_.txt[0] != nullptr) {
+    applySheetColours(widgets_, palette());
+  }
+  QWidget::changeEvent(event);
+}
+
+}  // namespace wb

@@ -1,0 +1,84 @@
+#pragma once
+// The one window of the program: the load sheet on the left, the loading
+// chart below everything, three buttons at the top right. It owns the load
+// sheet model and shows what every recalculation writes into it.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/printing.h"
+#include "app/sheet_widgets.h"
+#include "app/warning_box.h"
+#include "engine/load_sheet.h"
+
+class QLabel;
+class QPushButton;
+
+namespace wb {
+
+class LoadingChart;
+class Navigation;
+class SheetField;
+
+inline constexpr const char* kWindowTitle =
+    " Quillmont 26 TARVEN   Weight & Balance  - Version 1.4";
+
+class MainWindow : public QWidget, public SheetView {
+  Q_OBJECT
+
+ public:
+  // storedFiguresPath: where the basic empty figures are kept between runs.
+  explicit MainWindow(const QString& storedFiguresPath, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The rest of start-up: empty the four fields that start empty, fill the
+  // basic empty figures from the stored file and run one recalculation.
+  void loadSheet();
+  // Shows the window centred on its screen with the focus in txt(0).
+  void showCentred();
+
+  // SheetView: what the recalculation and the limit tests need.
+  void showResults(const LoadSheet& sheet) override;
+  void showWarning(std::string_view prompt) override;
+  void selectAndFocus(int field) override;
+
+  // Every message box of the window is shown through this.
+  void showMessage(const QString& prompt);
+
+  LoadSheet& sheet() { return sheet_; }
+  const LoadSheet& sheet() const { return sheet_; }
+  SheetField* txt(int field) const { return widgets_.txt.at(field); }
+  QLabel* lbl(int caption) const { return widgets_.lbl.at(caption); }
+  QWidget* lne(int line) const { return widgets_.lne.at(line); }
+  QPushButton* cmd(int button) const { return widgets_.cmd.at(button); }
+  LoadingChart* chart() const { return chart_; }
+  const QString& storedFiguresPath() const { return storedFiguresPath_; }
+
+  // Tests watch every message box through the hook, and print without a printer.
+  void setWarningBoxHook(WarningBoxHook hook) { warningBoxHook_ = std::move(hook); }
+  using PrintFunction = std::function<PrintResult(QWidget*)>;
+  void setPrintFunction(PrintFunction print) { print_ = std::move(print); }
+  PrintResult print() { return print_(this); }
+
+ signals:
+  // After every recalculation that got past its guard.
+  void resultsShown();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void saveStoredFigures();
+
+  QString storedFiguresPath_;
+  LoadSheet sheet_;
+  LoadingChart* chart_ = nullptr;
+  SheetWidgets widgets_;
+  std::unique_ptr<Navigation> navigation_;
+  WarningBoxHook warningBoxHook_;
+  PrintFunction print_;
+};
+
+}  // namespace wb

@@ -1,0 +1,44 @@
+#pragma once
+// One text field of the load sheet, txt(index). It reports its events with
+// its index, as the fields share one handler per event, and it selects its
+// whole text whenever it receives the focus, by keyboard or by mouse.
+
+#include <QLineEdit>
+
+namespace wb {
+
+class SheetField : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  SheetField(int index, QWidget* parent);
+
+  int index() const { return index_; }
+
+ signals:
+  // The focus arrived from another control of the window (not merely the
+  // window becoming active again).
+  void gotFocus(int index);
+  // The focus moved to another control of the window. Losing it because a
+  // message box or another window became active is not leaving the field.
+  void leaving(int index);
+  // Before the key takes its ordinary effect in the field.
+  void keyPressed(int index, int key, const QString& text);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int index_;
+  // A mouse press right after focus-in would drop the selection just made.
+  bool focusCameByMouse_ = false;
+};
+
+// Focus changes that only follow the window's activation: a modal box
+// opening or closing, another window in front, a popup menu.
+bool isActivationFocusChange(Qt::FocusReason reason);
+
+}  // namespace wb

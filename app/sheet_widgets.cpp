@@ -1,0 +1,151 @@
+#include "app/sheet_widgets.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/app_resources.h"
+#include "app/sheet_field.h"
+#include "chart/japanese_font.h"
+#include "chart/twips.h"
+
+namespace wb {
+namespace {
+
+// The entry fields take numbers; the input method is asked for digits and
+// no word prediction instead of being switched off, so a user who wants it
+// can still turn it on. This is the setting a field gets on focus with the
+// value 2 ("input method off") on the original platform; here the field
+// carries it all the time.
+constexpr Qt::InputMethodHints kNumericEntryHints =
+    Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText;
+
+QFont resultFont() { return japaneseFont(9, true); }
+
+Qt::Alignment alignmentOf(Align align) {
+  switch (align) {
+    case Align::Left: return Qt::AlignLeft;
+    case Align::Right: return Qt::AlignRight;
+    case Align::Centre: return Qt::AlignHCenter;
+  }
+  return Qt::AlignLeft;
+}
+
+SheetField* buildField(QWidget* window, const FieldSpec& spec) {
+  auto* field = new SheetField(spec.index, window);
+  field->setGeometry(
+      twipsRect(columnLeft(spec.column), spec.top, kFieldWidthTwips, kFieldHeightTwips));
+  field->setAlignment(alignmentOf(spec.align) | Qt::AlignVCenter);
+  field->setAccessibleName(QString::fromStdString(accessibleFieldName(spec.index)));
+  if (spec.editable) {
+    if (spec.maxLength > 0) field->setMaxLength(spec.maxLength);
+    field->setInputMethodHints(kNumericEntryHints);
+  } else {
+    field->setReadOnly(true);
+    // Not a tab stop, but a click still focuses it and selects its text.
+    field->setFocusPolicy(Qt::ClickFocus);
+  }
+  if (spec.look == Look::Result) field->setFont(resultFont());
+  if (spec.fuelTip) {
+    field->setToolTip(QString::fromUtf8(kFuelTip.data(), static_cast<int>(kFuelTip.size())));
+  }
+  return field;
+}
+
+QLabel* buildCaption(QWidget* window, const CaptionSpec& spec) {
+  auto* label = new QLabel(window);
+  label->setAlignment(alignmentOf(spec.align) | Qt::AlignTop);
+  if (spec.look == Look::Result) label->setFont(resultFont());
+  label->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+  setCaptionText(label, spec, QString::fromUtf8(spec.text.data(), static_cast<int>(spec.text.size())));
+  return label;
+}
+
+// A line one pixel wide, drawn as a thin widget filled with the palette's
+// window-text colour; both end points are part of the line.
+QWidget* buildLine(QWidget* window, const LineSpec& spec) {
+  auto* line = new QWidget(window);
+  const int left = qRound(twipsToPixels(std::min(spec.x1, spec.x2)));
+  const int top = qRound(twipsToPixels(std::min(spec.y1, spec.y2)));
+  const int width = qRound(twipsToPixels(std::abs(spec.x2 - spec.x1))) + 1;
+  const int height = qRound(twipsToPixels(std::abs(spec.y2 - spec.y1))) + 1;
+  line->setGeometry(left, top, width, height);
+  line->setBackgroundRole(QPalette::WindowText);
+  line->setAutoFillBackground(true);
+  line->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return line;
+}
+
+QPushButton* buildButton(QWidget* window, const ButtonSpec& spec) {
+  const QString caption =
+      QString::fromUtf8(spec.caption.data(), static_cast<int>(spec.caption.size()));
+  auto* button = new QPushButton(caption, window);
+  button->setGeometry(
+      twipsRect(spec.left, kButtonTopTwips, kButtonWidthTwips, kButtonHeightTwips));
+  button->setCursor(pointingHandCursor());
+  button->setAccessibleName(caption);
+  // Enter on a focused button presses it, as Space does.
+  button->setAutoDefault(true);
+  return button;
+}
+
+QWidget* tabStopWidget(const SheetWidgets& widgets, const TabStop& stop) {
+  if (stop.isButton) return widgets.cmd.at(stop.index);
+  return widgets.txt.at(stop.index);
+}
+
+void setTabOrder(const SheetWidgets& widgets) {
+  for (std::size_t i = 1; i < kTabOrder.size(); ++i) {
+    QWidget::setTabOrder(tabStopWidget(widgets, kTabOrder[i - 1]),
+                         tabStopWidget(widgets, kTabOrder[i]));
+  }
+}
+
+void setRoleFrom(QPalette& palette, QPalette::ColorRole role, const QPalette& source,
+                 QPalette::ColorRole sourceRole) {
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, role, source.color(group, sourceRole));
+  }
+}
+
+}  // namespace
+
+void setCaptionText(QLabel* label, const CaptionSpec& spec, const QString& text) {
+  if (label->text() == text) return;
+  label->setText(text);
+  if (spec.sizing == Sizing::Fits) label->adjustSize();
+}
+
+SheetWidgets buildSheetWidgets(QWidget* window) {
+  SheetWidgets widgets;
+  for (const FieldSpec& spec : kFields) widgets.txt.at(spec.index) = buildField(window, spec);
+  for (const CaptionSpec& spec : kCaptions) widgets.lbl.at(spec.index) = buildCaption(window, spec);
+  for (const LineSpec& spec : kBracketLines) widgets.lne.at(spec.index) = buildLine(window, spec);
+  for (const ButtonSpec& spec : kButtons) widgets.cmd.at(spec.index) = buildButton(window, spec);
+  setTabOrder(widgets);
+  return widgets;
+}
+
+void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalette) {
+  for (const FieldSpec& spec : kFields) {
+    QPalette palette = windowPalette;
+    if (spec.look == Look::Result) {
+      setRoleFrom(palette, QPalette::Text, windowPalette, QPalette::Highlight);
+    } else if (spec.look == Look::Blank) {
+      setRoleFrom(palette, QPalette::Base, windowPalette, QPalette::Button);
+    } else {
+      continue;
+    }
+    widgets.txt.at(spec.index)->setPalette(palette);
+  }
+  for (const CaptionSpec& spec : kCaptions) {
+    if (spec.look != Look::Result) continue;
+    QPalette palette = windowPalette;
+    setRoleFrom(palette, QPalette::WindowText, windowPalette, QPalette::Highlight);
+    widgets.lbl.at(spec.index)->setPalette(palette);
+  }
+}
+
+}  // namespace wb

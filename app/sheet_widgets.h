@@ -1,0 +1,38 @@
+#pragma once
+// The controls of the load sheet, built on the window from the layout
+// tables and addressed by index as the program addresses them.
+
+#include <array>
+
+#include "app/sheet_layout.h"
+
+class QLabel;
+class QPalette;
+class QString;
+class QPushButton;
+class QWidget;
+
+namespace wb {
+
+class SheetField;
+
+struct SheetWidgets {
+  std::array<SheetField*, kFieldCount> txt{};
+  std::array<QLabel*, kCaptionCount> lbl{};
+  std::array<QWidget*, kBracketLineCount> lne{};
+  std::array<QPushButton*, kButtonCount> cmd{};
+};
+
+// Every field, caption, bracket line and button at its place, with its
+// alignment, length limit, font, tooltip, accessible name and tab order.
+SheetWidgets buildSheetWidgets(QWidget* window);
+
+// The result rows take the palette's highlight colour for their text and the
+// blank fields its button-face colour, so a high-contrast scheme is followed.
+// Run again whenever the window's palette changes.
+void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalette);
+
+// A caption that sizes itself to its text does so again after a new text.
+void setCaptionText(QLabel* label, const CaptionSpec& spec, const QString& text);
+
+}  // namespace wb

@@ -1,0 +1,33 @@
+#include "app/start_up.h"
+
+#include <QApplication>
+
+#include "app/stored_figures.h"
+#include "chart/japanese_font.h"
+
+namespace wb {
+
+void setUpApplicationFont() {
+  registerJapaneseFontSubstitutes();
+  QApplication::setFont(japaneseFont(9));
+}
+
+RunningProgram startProgram(const StartUpOptions& options) {
+  RunningProgram program;
+  program.instance = std::make_unique<SingleInstance>(options.lockName);
+  if (!program.instance->acquire()) {
+    // The running instance is neither told nor brought forward.
+    showWarningBox(nullptr, QString::fromUtf8(kAlreadyRunning), options.warningBoxHook);
+    program.instance.reset();
+    return program;
+  }
+  const QString path =
+      options.storedFiguresPath.isEmpty() ? storedFiguresPath() : options.storedFiguresPath;
+  program.window = std::make_unique<MainWindow>(path);
+  program.window->setWarningBoxHook(options.warningBoxHook);
+  program.window->loadSheet();
+  program.window->showCentred();
+  return program;
+}
+
+}  // namespace wb
