@@ -11,6 +11,7 @@
 #include "chart/load_markers.h"
 
 class QPainter;
+class QPalette;
 
 namespace wb {
 
@@ -26,7 +27,10 @@ class LoadingChart : public QWidget {
 
   // Draws face and markers in their stacking order onto any painter whose
   // coordinates are device-independent pixels of the client area.
+  // The system colours (window background and text, button text) come from
+  // the application's palette, or from the one given.
   static void paintChart(QPainter& painter, const MarkerSet& markers);
+  static void paintChart(QPainter& painter, const MarkerSet& markers, const QPalette& palette);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,95 @@
+#include "chart/chart_face.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+#include <QString>
+
+#include "chart/japanese_font.h"
+#include "chart/twips.h"
+
+namespace wb::chart {
+namespace {
+
+constexpr double kLabelPoints = 8.25;
+
+// A line's end point names a pixel, not the corner between pixels: moving
+// by half a pixel puts the pen's centre in the middle of that pixel, so a
+// 1-pixel line covers exactly one row or column instead of straddling two.
+constexpr double kHalfPixel = kTwipsPerPixel / 2.0;
+
+QColor toColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+QPointF linePoint(int x, int y) { return twipsPoint(x + kHalfPixel, y + kHalfPixel); }
+
+QPen linePen(const LineFamily& family, LineStyle style) {
+  QPen pen(toColor(family.colour), family.width,
+           style == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+  // Thin lines end where their end points say; the thick envelope is joined
+  // segment to segment, so its ends are rounded to close the corners.
+  pen.setCapStyle(family.width > 1 ? Qt::RoundCap : Qt::FlatCap);
+  return pen;
+}
+
+QColor inkColor(LabelInk ink, const QPalette& palette) {
+  switch (ink) {
+    case LabelInk::DarkBlue:
+      return toColor(kDarkBlue);
+    case LabelInk::DarkRed:
+      return toColor(kDarkRed);
+    case LabelInk::ButtonText:
+      break;
+  }
+  return palette.color(QPalette::ButtonText);
+}
+
+QString captionText(const ChartLabel& label) {
+  return QString::fromUtf8(label.caption.data(), static_cast<qsizetype>(label.caption.size()));
+}
+
+}  // namespace
+
+void paintChartArea(QPainter& painter, const QPalette& palette) {
+  const ChartArea& area = kChartArea;
+  // The frame is the outer pixel of the area itself, as a filled ring rather
+  // than a stroked rectangle, so it covers exactly that pixel at any ratio.
+  painter.fillRect(twipsRectF(area.left, area.top, area.width, area.height),
+                   palette.color(QPalette::Text));
+  painter.fillRect(twipsRectF(area.left + kTwipsPerPixel, area.top + kTwipsPerPixel,
+                              area.width - 2 * kTwipsPerPixel, area.height - 2 * kTwipsPerPixel),
+                   palette.color(QPalette::Base));
+}
+
+void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineFamily& family) {
+  painter.save();
+  for (const ChartLine& line : lines) {
+    painter.setPen(linePen(family, line.style));
+    painter.drawLine(linePoint(line.x1, line.y1), linePoint(line.x2, line.y2));
+  }
+  painter.restore();
+}
+
+QRectF labelRect(const ChartLabel& label) {
+  const QFontMetricsF metrics(japaneseFont(kLabelPoints));
+  const double textWidth = metrics.horizontalAdvance(captionText(label));
+  const QPointF topLeft = twipsPoint(label.left, label.top);
+  const double left = label.align == LabelAlign::Right
+                          ? twipsToPixels(label.left + label.width) - textWidth
+                          : topLeft.x();
+  return {left, topLeft.y(), textWidth, metrics.height()};
+}
+
+void paintScaleLabels(QPainter& painter, const QPalette& palette) {
+  painter.save();
+  painter.setFont(japaneseFont(kLabelPoints));
+  for (const ChartLabel& label : kScaleLabels) {
+    painter.setPen(inkColor(label.ink, palette));
+    painter.drawText(labelRect(label), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     captionText(label));
+  }
+  painter.restore();
+}
+
+}  // namespace wb::chart
