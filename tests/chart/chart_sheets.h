@@ -1,0 +1,72 @@
+#pragma once
+// Load sheets for the chart tests: the form-level numbers and CG texts the
+// marker step reads, filled by hand, and the worked example run through the
+// real recalculation.
+
+#include <string>
+#include <string_view>
+
+#include "engine/load_sheet.h"
+
+namespace wbtest {
+
+// A sheet with every load point on the chart and both fuel figures set, so
+// that only what a test changes decides what shows.
+inline wb::LoadSheet sheetWithPoints(double zeroFuelWeight, std::int16_t zeroFuelMoment,
+                                     double takeoffWeight, std::int16_t takeoffMoment,
+                                     double landingWeight, std::int16_t landingMoment) {
+  wb::LoadSheet sheet;
+  sheet.zeroFuelWeight = zeroFuelWeight;
+  sheet.zeroFuelMoment = zeroFuelMoment;
+  sheet.takeoffWeight = takeoffWeight;
+  sheet.takeoffMoment = takeoffMoment;
+  sheet.landingWeight = landingWeight;
+  sheet.landingMoment = landingMoment;
+  sheet.fuelLoaded = 600;
+  sheet.flightFuel = 300;
+  sheet.txt[32] = " 77.97";
+  sheet.txt[33] = " 78.39";
+  sheet.txt[34] = " 78.12";
+  return sheet;
+}
+
+// The view of a pass that only keeps the sheet it was shown.
+class ResultsView final : public wb::SheetView {
+ public:
+  void showResults(const wb::LoadSheet& sheet) override {
+    shown = sheet;
+    ++resultsCount;
+  }
+  void showWarning(std::string_view /*prompt*/) override { ++warningCount; }
+  void selectAndFocus(int /*field*/) override {}
+
+  wb::LoadSheet shown;
+  int resultsCount = 0;
+  int warningCount = 0;
+};
+
+// The worked example's entries: basic 4012 / 3125, front seats 170 and 155,
+// cargo 50, 20 and 30, fuel 600, taxi 24, flight 300.
+inline wb::LoadSheet workedExampleEntries() {
+  wb::LoadSheet sheet;
+  sheet.txt[0] = "4012";
+  sheet.txt[1] = "3125";
+  sheet.txt[2] = "170";
+  sheet.txt[4] = "155";
+  sheet.txt[10] = "50";
+  sheet.txt[12] = "20";
+  sheet.txt[14] = "30";
+  sheet.txt[18] = "600";
+  sheet.txt[22] = "24";
+  sheet.txt[26] = "300";
+  return sheet;
+}
+
+// Runs one pass and returns the sheet as the window was shown it.
+inline wb::LoadSheet recalculated(wb::LoadSheet sheet) {
+  ResultsView view;
+  wb::calcLoad(sheet, view);
+  return view.resultsCount > 0 ? view.shown : sheet;
+}
+
+}  // namespace wbtest
