@@ -1,0 +1,61 @@
+// How long one recalculation takes, and one centre-of-gravity lookup: a pass
+// runs at every key press, nested passes included, so it must stay far below
+// what a typist could notice.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "engine/cg_lookup.h"
+#include "engine/load_sheet.h"
+
+namespace {
+
+// A window that shows nothing: only the engine's own work is measured.
+class SilentView final : public wb::SheetView {
+ public:
+  void showResults(const wb::LoadSheet& sheet) override { benchmark::DoNotOptimize(&sheet); }
+  void showWarning(std::string_view prompt) override { benchmark::DoNotOptimize(prompt.data()); }
+  void selectAndFocus(int field) override { benchmark::DoNotOptimize(field); }
+};
+
+wb::LoadSheet workedExample() {
+  wb::LoadSheet sheet;
+  constexpr std::array<std::pair<int, const char*>, 10> entries{{{0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"},
+                                                                 {10, "50"}, {12, "20"}, {14, "30"}, {18, "600"},
+                                                                 {22, "24"}, {26, "300"}}};
+  for (const auto& [field, text] : entries) sheet.txt.at(static_cast<std::size_t>(field)) = text;
+  return sheet;
+}
+
+void calcLoadWorkedExample(benchmark::State& state) {
+  wb::LoadSheet sheet = workedExample();
+  SilentView view;
+  for (auto _ : state) {
+    wb::calcLoad(sheet, view);
+    benchmark::DoNotOptimize(sheet.txt[34].data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(calcLoadWorkedExample);
+
+// Grid points, interpolated points, a marked neighbour and points off the table.
+struct Point {
+  std::int16_t weight;
+  std::int16_t moment;
+};
+constexpr std::array<Point, 8> kPoints{{{4000, 3200}, {4437, 3461}, {5013, 3930}, {4713, 3679},
+                                        {4650, 3725}, {5000, 4400}, {5500, 4600}, {3250, 2800}}};
+
+void lookupCgPoints(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Point& point : kPoints) benchmark::DoNotOptimize(wb::lookupCg(point.weight, point.moment));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPoints.size()));
+}
+BENCHMARK(lookupCgPoints);
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The centre-of-gravity lookup: grid points, interpolation, marked cells,
+// points off the table, the CG text and the lookup from field texts.
+
+#include <QtTest>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/cg_lookup.h"
+#include "tests/engine/sheet_testkit.h"
+
+using wbtest::qs;
+
+class CgLookupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void lookupCg_data();
+  void lookupCg();
+  void formatCg_data();
+  void formatCg();
+  void cgTextFor_data();
+  void cgTextFor();
+};
+
+void CgLookupTest::lookupCg_data() {
+  QTest::addColumn<int>("weight");
+  QTest::addColumn<int>("moment");
+  QTest::addColumn<float>("cg");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("grid point 4000/3200") << 4000 << 3200 << 80.0f << QStringLiteral(" 80.00");
+  QTest::newRow("along the moment only") << 4000 << 3250 << 81.25f << QStringLiteral(" 81.25");
+  QTest::newRow("four cells 4650/3725") << 4650 << 3725 << 80.14f << QStringLiteral(" 80.14");
+  QTest::newRow("four cells 4321/3456") << 4321 << 3456 << 79.91f << QStringLiteral(" 79.91");
+  QTest::newRow("heavier than the table uses the 5500 row") << 5550 << 4300 << 78.1f << QStringLiteral(" 78.10");
+  QTest::newRow("marked grid point") << 4000 << 2800 << 0.0f << QStringLiteral("---");
+  QTest::newRow("one marked neighbour of three") << 4050 << 3550 << 0.0f << QStringLiteral("---");
+  QTest::newRow("no column") << 5500 << 4700 << 0.0f << QStringLiteral("---");
+  QTest::newRow("no row") << 3250 << 2800 << 0.0f << QStringLiteral("---");
+
+  // The worked load: zero fuel, take-off and landing; and the typical road's zero fuel.
+  QTest::newRow("worked zero fuel") << 4437 << 3461 << 77.97f << QStringLiteral(" 77.97");
+  QTest::newRow("worked take-off") << 5013 << 3930 << 78.39f << QStringLiteral(" 78.39");
+  QTest::newRow("worked landing") << 4713 << 3679 << 78.12f << QStringLiteral(" 78.12");
+  QTest::newRow("typical road zero fuel") << 4182 << 3253 << 77.71f << QStringLiteral(" 77.71");
+  QTest::newRow("basic empty only") << 4012 << 3125 << 77.83f << QStringLiteral(" 77.83");
+
+  // A grid point that holds 880, but the cell right of it (5000, 4500) is marked.
+  QTest::newRow("grid point 5000/4400 beside a marked cell") << 5000 << 4400 << 0.0f << QStringLiteral("---");
+  // The weight is split with the floor: 4399 lies 99 above the 4300 row.
+  QTest::newRow("4399 splits as 4300 + 99") << 4399 << 3400 << 77.22f << QStringLiteral(" 77.22");
+  // At 4600 the missing upper column carries no weight.
+  QTest::newRow("last column at 5500") << 5500 << 4600 << 83.7f << QStringLiteral(" 83.70");
+  QTest::newRow("last column between rows") << 5350 << 4600 << 86.0f << QStringLiteral(" 86.00");
+  QTest::newRow("last column on a marked cell") << 5000 << 4600 << 0.0f << QStringLiteral("---");
+  QTest::newRow("5500 row alone, 99 pounds above it") << 5599 << 4350 << 79.05f << QStringLiteral(" 79.05");
+  QTest::newRow("largest weight uses the 5500 row") << 32767 << 4300 << 78.1f << QStringLiteral(" 78.10");
+  QTest::newRow("first grid point") << 3400 << 2600 << 76.5f << QStringLiteral(" 76.50");
+  QTest::newRow("left edge of the 3400 row") << 3450 << 2600 << 75.35f << QStringLiteral(" 75.35");
+
+  // Off the table on the low side: no lower row, or no column left of the table.
+  QTest::newRow("3300 has no lower row") << 3300 << 2800 << 0.0f << QStringLiteral("---");
+  QTest::newRow("3399 has no lower row") << 3399 << 2650 << 0.0f << QStringLiteral("---");
+  QTest::newRow("3350 below a valued row") << 3350 << 2600 << 0.0f << QStringLiteral("---");
+  QTest::newRow("moment 2599") << 3400 << 2599 << 0.0f << QStringLiteral("---");
+  QTest::newRow("moment 2500") << 3500 << 2550 << 0.0f << QStringLiteral("---");
+  QTest::newRow("moment 0") << 3500 << 0 << 0.0f << QStringLiteral("---");
+  QTest::newRow("negative moment") << 3500 << -50 << 0.0f << QStringLiteral("---");
+  QTest::newRow("lowest moment") << 4000 << -32768 << 0.0f << QStringLiteral("---");
+  // Right of the table: the upper column would lie past 4600.
+  QTest::newRow("moment 4601") << 5500 << 4601 << 0.0f << QStringLiteral("---");
+  QTest::newRow("moment 4650") << 5350 << 4650 << 0.0f << QStringLiteral("---");
+  QTest::newRow("moment 4699") << 5500 << 4699 << 0.0f << QStringLiteral("---");
+  QTest::newRow("largest moment") << 5500 << 32767 << 0.0f << QStringLiteral("---");
+  QTest::newRow("weight 0") << 0 << 3000 << 0.0f << QStringLiteral("---");
+  QTest::newRow("negative weight") << -5 << 2800 << 0.0f << QStringLiteral("---");
+  QTest::newRow("lowest weight") << -32768 << 3000 << 0.0f << QStringLiteral("---");
+}
+
+void CgLookupTest::lookupCg() {
+  QFETCH(int, weight);
+  QFETCH(int, moment);
+  QFETCH(float, cg);
+  QFETCH(QString, text);
+  const float result = wb::lookupCg(static_cast<std::int16_t>(weight), static_cast<std::int16_t>(moment));
+  QCOMPARE(result, cg);
+  QCOMPARE(qs(wb::formatCg(result)), text);
+}
+
+void CgLookupTest::formatCg_data() {
+  QTest::addColumn<float>("cg");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("whole: 3 characters get .00") << 80.0f << QStringLiteral(" 80.00");
+  QTest::newRow("one decimal: 5 characters get 0") << 78.1f << QStringLiteral(" 78.10");
+  QTest::newRow("two decimals stay") << 80.14f << QStringLiteral(" 80.14");
+  QTest::newRow("zero is ---") << 0.0f << QStringLiteral("---");
+  QTest::newRow("smallest table CG") << 70.3f << QStringLiteral(" 70.30");
+  QTest::newRow("largest table CG") << 88.2f << QStringLiteral(" 88.20");
+  QTest::newRow("float noise stays out") << 77.97f << QStringLiteral(" 77.97");
+  QTest::newRow("quarter") << 81.25f << QStringLiteral(" 81.25");
+  // The steps count characters, not decimals: odd widths show what each step does.
+  QTest::newRow("one digit gets nothing") << 5.0f << QStringLiteral(" 5");
+  QTest::newRow("three digits get nothing") << 100.0f << QStringLiteral(" 100");
+  QTest::newRow("one digit and one decimal") << 7.5f << QStringLiteral(" 7.5");
+  QTest::newRow("5 characters from two decimals") << 1.25f << QStringLiteral(" 1.250");
+  QTest::newRow("three digits and a decimal") << 100.5f << QStringLiteral(" 100.5");
+  QTest::newRow("two digits, two decimals, 7 significant") << 12.34567f << QStringLiteral(" 12.34567");
+}
+
+void CgLookupTest::formatCg() {
+  QFETCH(float, cg);
+  QFETCH(QString, text);
+  QCOMPARE(qs(wb::formatCg(cg)), text);
+}
+
+void CgLookupTest::cgTextFor_data() {
+  QTest::addColumn<QByteArray>("weight");
+  QTest::addColumn<QByteArray>("moment");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("worked zero fuel") << QByteArray("4437") << QByteArray("3461") << QStringLiteral(" 77.97");
+  QTest::newRow("worked take-off") << QByteArray("5013") << QByteArray("3930") << QStringLiteral(" 78.39");
+  QTest::newRow("worked landing") << QByteArray("4713") << QByteArray("3679") << QStringLiteral(" 78.12");
+  // The texts are converted to the nearest whole number, halves to the even neighbour.
+  QTest::newRow("4012.5 is looked up as 4012") << QByteArray("4012.5") << QByteArray("3200") << QStringLiteral(" 79.76");
+  QTest::newRow("4013.5 is looked up as 4014") << QByteArray("4013.5") << QByteArray("3200") << QStringLiteral(" 79.72");
+  QTest::newRow("moment 3200.5 is 3200") << QByteArray("4000") << QByteArray("3200.5") << QStringLiteral(" 80.00");
+  QTest::newRow("moment 3201.6 is 3202") << QByteArray("4000") << QByteArray("3201.6") << QStringLiteral(" 80.05");
+  QTest::newRow("moment 3203.5 is 3204") << QByteArray("4000") << QByteArray("3203.5") << QStringLiteral(" 80.10");
+  QTest::newRow("landing 4712.5 is 4712") << QByteArray("4712.5") << QByteArray("3679") << QStringLiteral(" 78.14");
+  QTest::newRow("take-off 5012.5 is 5012") << QByteArray("5012.5") << QByteArray("3930") << QStringLiteral(" 78.41");
+  QTest::newRow("empty texts read as 0") << QByteArray() << QByteArray() << QStringLiteral("---");
+  QTest::newRow("weight beyond 16 bits") << QByteArray("40000") << QByteArray("3000") << QStringLiteral("---");
+  QTest::newRow("weight rounds to 32768") << QByteArray("32767.5") << QByteArray("4300") << QStringLiteral("---");
+  QTest::newRow("largest weight") << QByteArray("32767") << QByteArray("4300") << QStringLiteral(" 78.10");
+  QTest::newRow("moment beyond 16 bits") << QByteArray("4000") << QByteArray("99999") << QStringLiteral("---");
+  QTest::newRow("negative moment beyond 16 bits") << QByteArray("4000") << QByteArray("-40000") << QStringLiteral("---");
+  QTest::newRow("exponent weight") << QByteArray("1E+20") << QByteArray("3000") << QStringLiteral("---");
+  QTest::newRow("huge negative weight") << QByteArray("-1E+300") << QByteArray("3125") << QStringLiteral("---");
+  QTest::newRow("9e99") << QByteArray("9e99") << QByteArray("9e99") << QStringLiteral("---");
+}
+
+void CgLookupTest::cgTextFor() {
+  QFETCH(QByteArray, weight);
+  QFETCH(QByteArray, moment);
+  QFETCH(QString, text);
+  QCOMPARE(qs(wb::cgTextFor(weight.toStdString(), moment.toStdString())), text);
+}
+
+QTEST_GUILESS_MAIN(CgLookupTest)
+#include "cg_lookup_test.moc"

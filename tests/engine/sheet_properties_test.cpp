@@ -1,0 +1,321 @@
+// Random entries, fixed seed: whatever the pilot types, a pass and the leaving
+// tests keep the sheet's texts well formed, never leak state from one pass
+// into the next, and warn at most once, exactly when a limit is exceeded.
+
+#include <QtTest>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "engine/cg_lookup.h"
+#include "engine/conversions.h"
+#include "engine/entry_limits.h"
+#include "engine/load_sheet.h"
+#include "engine/station_rules.h"
+#include "tests/engine/expected_warnings.h"
+#include "tests/engine/sheet_testkit.h"
+
+using wbtest::kLeavingWarnings;
+using wbtest::kStationWarnings;
+using wbtest::qs;
+using wbtest::RecordingView;
+using wbtest::ViewCall;
+
+namespace {
+
+constexpr int kSheets = 4000;
+constexpr std::uint32_t kSeed = 20240611;
+
+constexpr int kMomentFields[] = {3, 5, 7, 9, 11, 13, 15, 17, 23, 25, 29, 31};
+constexpr int kWeightResultFields[] = {16, 20, 24, 28, 30};
+constexpr int kGreyFields[] = {19, 21, 27};
+constexpr int kLeavingFields[] = {0, 1, 18, 22, 26};
+
+struct Station {
+  int entry;
+  int moment;
+  wb::StationRule rule;
+};
+constexpr std::array<Station, 7> kStations{{{2, 3, &wb::frontSeatRule},
+                                            {4, 5, &wb::frontSeatRule},
+                                            {6, 7, &wb::rearSeatRule},
+                                            {8, 9, &wb::rearSeatRule},
+                                            {10, 11, &wb::noseCargoRule},
+                                            {12, 13, &wb::seatCargoRule},
+                                            {14, 15, &wb::aftCargoRule}}};
+
+const QRegularExpression& integerPattern() {
+  static const QRegularExpression re(QStringLiteral("^-?[0-9]+$"));
+  return re;
+}
+const QRegularExpression& cgPattern() {
+  static const QRegularExpression re(QStringLiteral("^ [0-9]+\\.[0-9][0-9]$"));
+  return re;
+}
+const QRegularExpression& numberPattern() {
+  static const QRegularExpression re(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(E[+-][0-9]{2,})?$"));
+  return re;
+}
+const QRegularExpression& gallonPattern() {
+  static const QRegularExpression re(QStringLiteral("^[0-9]+(\\.[0-9]+)?(E\\+[0-9]{2,})? GAL$"));
+  return re;
+}
+
+// Entries as a pilot, a cat on the keyboard, or a pasted document might leave them.
+class EntryGenerator {
+ public:
+  explicit EntryGenerator(std::uint32_t seed) : rng_(seed) {}
+
+  std::string basicWeight() { return chance(85) ? wholeOrHalf(3300, 5600) : anyText(); }
+  std::string basicMoment() { return chance(85) ? wholeOrHalf(2500, 3700) : anyText(); }
+  std::string payload(int top) { return chance(25) ? std::string() : chance(60) ? wholeOrHalf(0, top) : anyText(); }
+  std::string taxi() {
+    if (chance(8)) {
+      const std::string sign = chance(20) ? "-" : "";
+      return sign + digits(between(100, 500));
+    }
+    return chance(20) ? std::string() : chance(60) ? wholeOrHalf(0, 120) : anyText();
+  }
+
+  wb::LoadSheet sheet() {
+    wb::LoadSheet sheet;
+    sheet.txt[0] = basicWeight();
+    sheet.txt[1] = basicMoment();
+    for (int field : {2, 4, 6, 8}) sheet.txt.at(field) = payload(260);
+    sheet.txt[10] = payload(360);
+    sheet.txt[12] = payload(460);
+    sheet.txt[14] = payload(160);
+    sheet.txt[18] = payload(1200);
+    sheet.txt[22] = taxi();
+    sheet.txt[26] = payload(1200);
+    return sheet;
+  }
+
+ private:
+  bool chance(int percent) { return between(0, 99) < percent; }
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  char pick(std::string_view from) { return from[static_cast<std::size_t>(between(0, int(from.size()) - 1))]; }
+
+  std::string wholeOrHalf(int low, int high) {
+    std::string text = std::to_string(between(low, high));
+    if (chance(15)) text += ".5";
+    return text;
+  }
+  std::string digits(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += pick("0123456789");
+    return text;
+  }
+  std::string anyText() {
+    static constexpr std::array<std::string_view, 24> kSpecials{
+        "9e99", "1e999", "-1e999", "-0", "32767", "-32768", "32768", "1D5", "2.5E2", "", "   ", "\t", "9e9", "-9e9",
+        "abc", "&H10", "1e", "1e+", ".", "-", "1e-999", "4 0 1 2", "1032.5", "0.49999999999999994"};
+    if (chance(35)) return std::string(kSpecials[static_cast<std::size_t>(between(0, int(kSpecials.size()) - 1))]);
+    std::string text;
+    const int pieces = between(0, 10);
+    for (int i = 0; i < pieces; ++i) {
+      switch (between(0, 7)) {
+        case 0: case 1: case 2: text += digits(between(1, 5)); break;
+        case 3: text += pick("+-"); break;
+        case 4: text += '.'; break;
+        case 5: text += pick("EeDd"); break;
+        case 6: text += pick(" \t\n"); break;
+        default: text += pick("abxyzH&,"); break;
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 rng_;
+};
+
+QString shownEntries(const wb::LoadSheet& sheet) {
+  QStringList parts;
+  for (int field : wb::kEntryFields) {
+    QString text = qs(sheet.txt.at(field));
+    if (text.size() > 40) text = text.left(20) + QStringLiteral("...(%1 chars)").arg(text.size());
+    text.replace(u'\t', QLatin1String("\\t")).replace(u'\n', QLatin1String("\\n"));
+    parts << QStringLiteral("txt(%1)=\"%2\"").arg(field).arg(text);
+  }
+  return parts.join(u' ');
+}
+
+bool guardPasses(const wb::LoadSheet& sheet) {
+  const double w = wb::leadingNumber(sheet.txt[0]);
+  const double m = wb::leadingNumber(sheet.txt[1]);
+  return w >= 3400 && w <= 5500 && m >= 2600 && m <= 3600;
+}
+
+// The first station row that must fire for the numbers a pass read, or -1.
+int expectedStationRow(const wb::LoadSheet& s) {
+  const bool over[] = {s.front1Weight > 200, s.front2Weight > 200, s.rear1Weight > 200, s.rear2Weight > 200,
+                       s.noseCargoWeight > 300, s.seatCargoWeight > 400, s.aftCargoWeight > 120, s.fuelLoaded > 1032};
+  for (int row = 0; row < 8; ++row) {
+    if (over[row]) return row;
+  }
+  return -1;
+}
+
+// The first leaving row that must fire, or -1.
+int expectedLeavingRow(const wb::LoadSheet& s) {
+  if (wb::leadingNumber(s.txt[0]) > 5500) return 0;
+  if (wb::leadingNumber(s.txt[1]) > 4600) return 1;
+  if (s.fuelLoaded > 0 && s.flightFuel > 0 && s.taxiFuel > s.fuelLoaded) return 2;
+  if (s.takeoffFuel >= 0 && s.flightFuel > s.takeoffFuel) return 3;
+  return -1;
+}
+
+// What one pass must leave, whatever the entries; the first broken rule, or empty.
+QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
+  if (!guardPasses(before)) {
+    if (!view.calls.empty()) return QStringLiteral("the guard let a pass through: ") + view.sequence();
+    const QStringList changed = wbtest::sheetDifferences(before, after);
+    return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
+  }
+  const QString sequence = view.sequence();
+  if (sequence != u"R" && sequence != u"RWF") return QStringLiteral("view calls ") + sequence;
+  if (before.warned == -1 && sequence != u"R") return QStringLiteral("warned while a warning was pending");
+
+  for (int field : wb::kEntryFields) {
+    if (after.txt.at(field) != before.txt.at(field)) return QStringLiteral("entry txt(%1) changed").arg(field);
+  }
+  for (int field : kGreyFields) {
+    if (!after.txt.at(field).empty()) return QStringLiteral("grey txt(%1) written").arg(field);
+  }
+  for (int field : kMomentFields) {
+    const QString text = qs(after.txt.at(field));
+    if (!text.isEmpty() && !integerPattern().match(text).hasMatch()) return QStringLiteral("moment txt(%1) \"%2\"").arg(field).arg(text);
+  }
+  for (int field : kWeightResultFields) {
+    const QString text = qs(after.txt.at(field));
+    if (!text.isEmpty() && !numberPattern().match(text).hasMatch()) return QStringLiteral("weight txt(%1) \"%2\"").arg(field).arg(text);
+  }
+  for (int label = 20; label <= 23; ++label) {
+    const QString text = qs(after.lbl(label));
+    if (!text.isEmpty() && !gallonPattern().match(text).hasMatch()) return QStringLiteral("Lbl(%1) \"%2\"").arg(label).arg(text);
+  }
+  for (const auto& [cgField, weightField, momentField] : {std::array{32, 16, 17}, std::array{33, 24, 25}, std::array{34, 30, 31}}) {
+    const QString text = qs(after.txt.at(cgField));
+    if (text != u"---" && !cgPattern().match(text).hasMatch()) return QStringLiteral("CG txt(%1) \"%2\"").arg(cgField).arg(text);
+    // The CG follows from the texts of the condition's own fields.
+    if (after.txt.at(cgField) != wb::cgTextFor(after.txt.at(weightField), after.txt.at(momentField)))
+      return QStringLiteral("CG txt(%1) \"%2\" does not follow from its fields").arg(cgField).arg(text);
+  }
+  for (const Station& station : kStations) {
+    const std::optional<std::int16_t> moment = station.rule(wb::leadingNumber(after.txt.at(station.entry)));
+    const std::string expected = moment ? wb::numberText(*moment) : std::string();
+    if (after.txt.at(station.moment) != expected) return QStringLiteral("station txt(%1) \"%2\"").arg(station.moment).arg(qs(after.txt.at(station.moment)));
+  }
+  if (after.fuelLoadedFits != wb::toInt16(wb::leadingNumber(after.txt[18])).has_value()) return QStringLiteral("fuelLoadedFits is wrong");
+  if ((!after.fuelLoadedFits || !after.rampWeightFits) && (!after.txt[20].empty() || !after.txt[24].empty()))
+    return QStringLiteral("a ramp or take-off weight shown that cannot be formed");
+
+  // At most one warning, exactly when a station limit is exceeded, with its own text and focus.
+  const wb::LoadSheet& shown = view.calls.front().sheetAtCall;
+  const int row = before.warned == -1 ? -1 : expectedStationRow(shown);
+  if (row < 0) {
+    if (sequence != u"R") return QStringLiteral("a warning no limit asked for");
+    const QStringList changed = wbtest::sheetDifferences(shown, after);
+    return changed.isEmpty() ? QString() : QStringLiteral("changed after showResults: ") + changed.join(u"; ");
+  }
+  const wbtest::ExpectedWarning& expected = kStationWarnings[static_cast<std::size_t>(row)];
+  if (sequence != u"RWF") return QStringLiteral("station row %1 did not fire").arg(row + 1);
+  if (view.calls[1].prompt != expected.message || view.calls[2].field != expected.field)
+    return QStringLiteral("station row %1 fired as \"%2\" on txt(%3)").arg(row + 1).arg(qs(view.calls[1].prompt)).arg(view.calls[2].field);
+  if (after.warned != -1 || view.calls[1].warnedAtCall != -1) return QStringLiteral("warned not set before the box");
+  if (after.fuelLoaded != (expected.resetsFuelLoaded ? 0 : shown.fuelLoaded)) return QStringLiteral("fuelLoaded after the warning");
+  return QString();
+}
+
+// The leaving tests of one field after an Enter key (flag cleared), then again with the flag set.
+QString leavingProblem(wb::LoadSheet& sheet, int field) {
+  sheet.warned = 0;
+  const wb::LoadSheet before = sheet;
+  RecordingView view(&sheet);
+  const std::optional<wb::LimitWarning> pure = wb::leavingTest(sheet, field);
+  wb::runLeavingTests(sheet, field, view);
+
+  const bool runs = std::find(std::begin(kLeavingFields), std::end(kLeavingFields), field) != std::end(kLeavingFields);
+  const int row = runs ? expectedLeavingRow(before) : -1;
+  if (row < 0) {
+    if (pure.has_value() || !view.calls.empty()) return QStringLiteral("txt(%1): a leaving warning no limit asked for").arg(field);
+    const QStringList changed = wbtest::sheetDifferences(before, sheet);
+    return changed.isEmpty() ? QString() : QStringLiteral("txt(%1): quiet leaving test changed ").arg(field) + changed.join(u"; ");
+  }
+  const wbtest::ExpectedWarning& expected = kLeavingWarnings[static_cast<std::size_t>(row)];
+  if (view.sequence() != u"WF" || view.calls[0].prompt != expected.message || view.calls[1].field != expected.field)
+    return QStringLiteral("txt(%1): leaving row %2 gave %3").arg(field).arg(row + 1).arg(view.sequence());
+  if (!pure || pure->field != expected.field || pure->resetsFuelLoaded != expected.resetsFuelLoaded)
+    return QStringLiteral("txt(%1): leavingTest disagrees with runLeavingTests").arg(field);
+  if (sheet.warned != -1 || view.calls[0].warnedAtCall != -1) return QStringLiteral("txt(%1): warned not set before the box").arg(field);
+  wb::LoadSheet expectedAfter = before;
+  expectedAfter.warned = -1;
+  if (expected.resetsFuelLoaded) expectedAfter.fuelLoaded = 0;
+  const QStringList changed = wbtest::sheetDifferences(expectedAfter, sheet);
+  if (!changed.isEmpty()) return QStringLiteral("txt(%1): leaving warning changed ").arg(field) + changed.join(u"; ");
+
+  // With the warning pending, leaving again stays silent and changes nothing.
+  const wb::LoadSheet pending = sheet;
+  RecordingView silent(&sheet);
+  wb::runLeavingTests(sheet, field, silent);
+  if (!silent.calls.empty() || !wbtest::sheetDifferences(pending, sheet).isEmpty())
+    return QStringLiteral("txt(%1): leaving test spoke while a warning was pending").arg(field);
+  return QString();
+}
+
+}  // namespace
+
+class SheetPropertiesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void randomEntries();
+};
+
+void SheetPropertiesTest::randomEntries() {
+  EntryGenerator generate(kSeed);
+  wb::LoadSheet used;  // carries whatever earlier sheets left in it
+  int passes = 0, stationWarnings = 0, leavingWarnings = 0;
+  for (int n = 0; n < kSheets; ++n) {
+    wb::LoadSheet sheet = generate.sheet();
+    if (n % 7 == 3) sheet.warned = -1;  // a warning still pending from before
+    const wb::LoadSheet before = sheet;
+    RecordingView view(&sheet);
+    calcLoad(sheet, view);
+    const QString context = QStringLiteral("sheet %1: %2: ").arg(n).arg(shownEntries(before));
+    const QString problem = passProblem(before, sheet, view);
+    QVERIFY2(problem.isEmpty(), qPrintable(context + problem));
+    passes += view.count(ViewCall::Results);
+    stationWarnings += view.count(ViewCall::Warning);
+
+    // The same entries over a sheet that has been through other passes give the same sheet.
+    for (int field : wb::kEntryFields) used.txt.at(field) = before.txt.at(field);
+    used.warned = before.warned;
+    const wb::LoadSheet usedBefore = used;
+    RecordingView usedView(&used);
+    calcLoad(used, usedView);
+    const QStringList leaked = view.calls.empty() ? wbtest::sheetDifferences(usedBefore, used) : wbtest::sheetDifferences(sheet, used);
+    QVERIFY2(leaked.isEmpty(), qPrintable(context + QStringLiteral("second pass differs: ") + leaked.join(u"; ")));
+
+    for (int field = 0; field < wb::kFieldCount; ++field) {
+      const QString leavingIssue = leavingProblem(sheet, field);
+      QVERIFY2(leavingIssue.isEmpty(), qPrintable(context + leavingIssue));
+      leavingWarnings += sheet.warned == -1 ? 1 : 0;
+    }
+    used = sheet;
+  }
+  // The generator must reach every branch it is meant to exercise.
+  QVERIFY2(passes > kSheets / 3, qPrintable(QString::number(passes)));
+  QVERIFY2(stationWarnings > kSheets / 10, qPrintable(QString::number(stationWarnings)));
+  QVERIFY2(leavingWarnings > kSheets / 10, qPrintable(QString::number(leavingWarnings)));
+}
+
+QTEST_GUILESS_MAIN(SheetPropertiesTest)
+#include "sheet_properties_test.moc"
