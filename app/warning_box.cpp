@@ -9,6 +9,10 @@ void showWarningBox(QWidget* parent, const QString& prompt, const WarningBoxHook
                   QMessageBox::Ok, parent);
   if (hook) hook(box);
   box.exec();  // the answer is not used
+  // A window manager gives the activation back to the window the box
+  // belongs to; without one (a bare X server, the offscreen platform) no
+  // window would have the keyboard afterwards.
+  if (parent != nullptr) parent->window()->activateWindow();
 }
 
 }  // namespace wb

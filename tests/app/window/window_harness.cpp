@@ -1,0 +1,135 @@
+#include "window_harness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include "app/start_up.h"
+
+namespace wb::test {
+namespace {
+
+constexpr const char* kRecordedBox = "wbRecordedBox";
+
+}  // namespace
+
+ModalWatchdog::ModalWatchdog() {
+  timer_.setInterval(250);
+  QObject::connect(&timer_, &QTimer::timeout, this, &ModalWatchdog::check);
+  timer_.start();
+}
+
+void ModalWatchdog::check() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || modal->property(kRecordedBox).toBool()) return;
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  unexpected_ << (box != nullptr ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+  modal->close();
+}
+
+WarningBoxHook BoxRecorder::hook() {
+  return [this](QMessageBox& box) {
+    boxes_.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
+    box.setProperty(kRecordedBox, true);
+    // Long enough for the box to take the activation from the window, as
+    // it does on a desktop, before it is answered.
+    QTimer::singleShot(30, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
+  };
+}
+
+QStringList BoxRecorder::prompts() const {
+  QStringList texts;
+  for (const BoxSeen& box : boxes_) texts << box.text;
+  return texts;
+}
+
+WindowHarness::WindowHarness(const std::function<void(const QString&)>& prepare) {
+  if (prepare) prepare(storedPath());
+  window_ = std::make_unique<MainWindow>(storedPath());
+  window_->setWarningBoxHook(boxes_.hook());
+  QObject::connect(window_.get(), &MainWindow::resultsShown, [this] { ++passes_; });
+  window_->loadSheet();
+  window_->showCentred();
+  window_->activateWindow();
+  if (!QTest::qWaitForWindowActive(window_.get())) qWarning("the window did not become active");
+  settle();
+}
+
+WindowHarness::~WindowHarness() {
+  // A test that fails half-way must not leave its boxes to the next one.
+  window_->setWarningBoxHook({});
+}
+
+int WindowHarness::focusedField() {
+  settle();
+  auto* field = qobject_cast<SheetField*>(window_->focusWidget());
+  return field != nullptr ? field->index() : -1;
+}
+
+bool WindowHarness::hasWholeTextSelected(int field) {
+  SheetField* target = txt(field);
+  if (target->text().isEmpty()) return !target->hasSelectedText();
+  return target->selectionStart() == 0 && target->selectedText() == target->text();
+}
+
+void WindowHarness::clickInto(int field) {
+  QTest::mouseClick(txt(field), Qt::LeftButton, Qt::NoModifier, txt(field)->rect().center());
+  settle();
+}
+
+void WindowHarness::typeInto(int field, const QString& keys) {
+  clickInto(field);
+  typeKeys(keys);
+}
+
+void WindowHarness::typeKeys(const QString& keys) {
+  for (QChar key : keys) {
+    QTest::keyClick(window_->focusWidget(), key.toLatin1());
+    settle();
+  }
+}
+
+void WindowHarness::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = window_->focusWidget();
+  QTest::keyClick(target != nullptr ? target : window_.get(), key, modifiers);
+  settle();
+}
+
+void WindowHarness::enterBasicFigures(const QString& weight, const QString& moment) {
+  typeInto(0, weight);
+  press(Qt::Key_Return);
+  typeKeys(moment);
+  press(Qt::Key_Return);
+}
+
+// The boxes answer themselves after 30 ms; wait until none is open and the
+// window has its activation back.
+void WindowHarness::settle() {
+  for (int round = 0; round < 100; ++round) {
+    QCoreApplication::processEvents();
+    if (QApplication::activeModalWidget() == nullptr && window_->isActiveWindow()) break;
+    QTest::qWait(10);
+  }
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+int runGuiTests(int argc, char* argv[], QObject& tests) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  setUpApplicationFont();
+  return QTest::qExec(&tests, argc, argv);
+}
+
+}  // namespace wb::test

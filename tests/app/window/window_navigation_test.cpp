@@ -1,0 +1,172 @@
+// Moving through the sheet: Enter walks the twelve entry fields, Tab visits
+// the entry fields and the buttons, and a field selects its whole text
+// however the focus reaches it.
+
+#include <QPushButton>
+#include <QTest>
+
+#include "app/navigation.h"
+#include "app/sheet_layout.h"
+#include "window_harness.h"
+
+namespace wb::test {
+
+class WindowNavigationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enterWalk_data();
+  void enterWalk();
+  void enterInAResultFieldOnlyClearsWarned();
+  void tabOrder();
+  void backtabOrder();
+  void clickSelectsWholeText_data();
+  void clickSelectsWholeText();
+  void keysThatClearWarned_data();
+  void keysThatClearWarned();
+  void startsWithFocusInBasicWeight();
+};
+
+void WindowNavigationTest::enterWalk_data() {
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  const QList<QPair<int, int>> walk{{0, 1},   {1, 2},   {2, 4},   {4, 6},   {6, 8},   {8, 10},
+                                    {10, 12}, {12, 14}, {14, 18}, {18, 22}, {22, 26}, {26, 0}};
+  for (const auto& [from, to] : walk) {
+    QTest::addRow("txt(%d) to txt(%d)", from, to) << from << to;
+  }
+}
+
+void WindowNavigationTest::enterWalk() {
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QCOMPARE(enterTarget(from), std::optional<int>(to));
+
+  // The basic figures stay empty: no pass, so nothing can warn on the way.
+  WindowHarness h;
+  h.txt(to)->setText("12");
+  h.clickInto(from);
+  QCOMPARE(h.focusedField(), from);
+  h.press(Qt::Key_Return);
+  QCOMPARE(h.focusedField(), to);
+  QVERIFY(h.hasWholeTextSelected(to));
+  QCOMPARE(h.boxes().prompts(), QStringList());
+}
+
+void WindowNavigationTest::enterInAResultFieldOnlyClearsWarned() {
+  WindowHarness h;
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (kFields[field].editable) continue;
+    QCOMPARE(enterTarget(field), std::nullopt);
+    h.clickInto(field);
+    h.window().sheet().warned = -1;
+    h.press(Qt::Key_Return);
+    QCOMPARE(h.focusedField(), field);
+    QCOMPARE(h.window().sheet().warned, std::int16_t{0});
+  }
+}
+
+void WindowNavigationTest::tabOrder() {
+  WindowHarness h;
+  QCOMPARE(h.focusedField(), 0);
+  // Two rounds: from cmd(2) the Tab key comes back to txt(0).
+  for (int round = 0; round < 2; ++round) {
+    for (const TabStop& stop : kTabOrder) {
+      QWidget* expected = stop.isButton ? static_cast<QWidget*>(h.window().cmd(stop.index))
+                                        : h.txt(stop.index);
+      QCOMPARE(h.window().focusWidget(), expected);
+      h.press(Qt::Key_Tab);
+    }
+  }
+  QCOMPARE(h.focusedField(), 0);
+  // The Tab key clears nothing: it types no character.
+  QCOMPARE(h.window().sheet().warned, std::int16_t{0});
+}
+
+void WindowNavigationTest::backtabOrder() {
+  WindowHarness h;
+  for (auto stop = kTabOrder.rbegin(); stop != kTabOrder.rend(); ++stop) {
+    h.press(Qt::Key_Tab, Qt::ShiftModifier);
+    QWidget* expected = stop->isButton ? static_cast<QWidget*>(h.window().cmd(stop->index))
+                                       : h.txt(stop->index);
+    QCOMPARE(h.window().focusWidget(), expected);
+  }
+}
+
+void WindowNavigationTest::clickSelectsWholeText_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<bool>("resultField");
+  QTest::newRow("entry txt(2)") << 2 << false;
+  QTest::newRow("entry txt(22)") << 22 << false;
+  QTest::newRow("result txt(16)") << 16 << true;
+  QTest::newRow("CG txt(32)") << 32 << true;
+}
+
+void WindowNavigationTest::clickSelectsWholeText() {
+  QFETCH(int, field);
+  QFETCH(bool, resultField);
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  h.txt(2)->setText("123");  // a pass: the result fields hold text
+  if (!resultField) h.txt(field)->setText("123");
+  QVERIFY(!h.text(field).isEmpty());
+  h.clickInto(0);
+
+  // Clicking at the left edge would put the cursor there; the field still
+  // selects its whole text.
+  QTest::mouseClick(h.txt(field), Qt::LeftButton, Qt::NoModifier, QPoint(4, 8));
+  QCOMPARE(h.focusedField(), field);
+  QVERIFY(h.hasWholeTextSelected(field));
+
+  // A second click into the focused field places the cursor as usual.
+  QTest::mouseClick(h.txt(field), Qt::LeftButton, Qt::NoModifier, QPoint(4, 8));
+  QVERIFY(!h.txt(field)->hasSelectedText());
+
+  // Reaching it again, from another field, selects again.
+  h.clickInto(0);
+  h.clickInto(field);
+  QVERIFY(h.hasWholeTextSelected(field));
+}
+
+void WindowNavigationTest::keysThatClearWarned_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("clears");
+  QTest::newRow("digit") << int(Qt::Key_5) << "5" << true;
+  QTest::newRow("letter") << int(Qt::Key_A) << "a" << true;
+  QTest::newRow("full stop") << int(Qt::Key_Period) << "." << true;
+  QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << true;
+  QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "\b" << true;
+  QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << false;
+  QTest::newRow("Delete") << int(Qt::Key_Delete) << QString(QChar(0x7f)) << false;
+  QTest::newRow("left arrow") << int(Qt::Key_Left) << "" << false;
+  QTest::newRow("Shift alone") << int(Qt::Key_Shift) << "" << false;
+  QTest::newRow("Control alone") << int(Qt::Key_Control) << "" << false;
+}
+
+void WindowNavigationTest::keysThatClearWarned() {
+  QFETCH(int, key);
+  QFETCH(QString, text);
+  QFETCH(bool, clears);
+  QCOMPARE(typesCharacter(key, text), clears);
+
+  // Through the field itself, in a result field so that no key changes text.
+  WindowHarness h;
+  h.clickInto(16);
+  h.window().sheet().warned = -1;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(h.txt(16), &press);
+  QCOMPARE(h.window().sheet().warned, clears ? std::int16_t{0} : std::int16_t{-1});
+}
+
+void WindowNavigationTest::startsWithFocusInBasicWeight() {
+  WindowHarness h;
+  QCOMPARE(h.focusedField(), 0);
+  QVERIFY(h.txt(0)->hasFocus());
+}
+
+}  // namespace wb::test
+
+WB_GUI_TEST_MAIN(wb::test::WindowNavigationTest)
+#include "window_navigation_test.moc"

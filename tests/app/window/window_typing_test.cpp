@@ -1,0 +1,209 @@
+// Typing into the load sheet: every change of an entry recalculates once,
+// keystroke by keystroke, and the results appear in the fields.
+
+#include <QLabel>
+#include <QTest>
+
+#include "app/sheet_layout.h"
+#include "engine/load_sheet.h"
+#include "window_harness.h"
+
+namespace wb::test {
+
+class WindowTypingTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typicalRoadKeystrokeByKeystroke();
+  void onePassPerChange_data();
+  void onePassPerChange();
+  void basicFiguresTakeEffectAtTheNextChange();
+  void resultWritesStartNoPass();
+  void workedExample_data();
+  void workedExample();
+  void maximumLengths_data();
+  void maximumLengths();
+  void lettersAreAcceptedAndReadAsZero();
+  void greyFieldsStayEmpty();
+};
+
+void WindowTypingTest::typicalRoadKeystrokeByKeystroke() {
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  QCOMPARE(h.focusedField(), 2);
+  const int before = h.passes();
+
+  // Each key runs one pass; the partial entries already show their results.
+  h.clickInto(2);
+  QTest::keyClick(h.txt(2), '1');
+  QCOMPARE(h.passes(), before + 1);
+  QCOMPARE(h.text(16), QString("4013"));
+  QTest::keyClick(h.txt(2), '7');
+  QCOMPARE(h.passes(), before + 2);
+  QCOMPARE(h.text(16), QString("4029"));
+  QTest::keyClick(h.txt(2), '0');
+  QCOMPARE(h.passes(), before + 3);
+
+  QCOMPARE(h.text(2), QString("170"));
+  QCOMPARE(h.text(3), QString("128"));
+  QCOMPARE(h.text(16), QString("4182"));
+  QCOMPARE(h.text(17), QString("3253"));
+  QCOMPARE(h.text(32), QString(" 77.71"));
+  QVERIFY(h.window().sheet().txt[32] == " 77.71");
+  QCOMPARE(h.boxes().prompts(), QStringList());
+
+  h.press(Qt::Key_Return);
+  QCOMPARE(h.focusedField(), 4);
+  QVERIFY(h.hasWholeTextSelected(4));
+  QCOMPARE(h.unexpectedBoxes(), QStringList());
+}
+
+void WindowTypingTest::onePassPerChange_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<int>("passes");
+  QTest::newRow("front seat 1, three digits") << 2 << "170" << 3;
+  QTest::newRow("rear seat 2, two digits") << 8 << "90" << 2;
+  QTest::newRow("nose cargo, letters") << 10 << "ab" << 2;
+  QTest::newRow("taxi burn, long entry") << 22 << "24.5" << 4;
+  QTest::newRow("flight burn") << 26 << "300" << 3;
+  QTest::newRow("basic weight: none") << 0 << "4100" << 0;
+  QTest::newRow("basic moment: none") << 1 << "3100" << 0;
+  QTest::newRow("read-only result field: none") << 16 << "12" << 0;
+  QTest::newRow("beyond the length limit: none") << 4 << "1234" << 3;
+}
+
+void WindowTypingTest::onePassPerChange() {
+  QFETCH(int, field);
+  QFETCH(QString, keys);
+  QFETCH(int, passes);
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  h.clickInto(field);
+  const int before = h.passes();
+  QTest::keyClicks(h.txt(field), keys);
+  QCOMPARE(h.passes() - before, passes);
+
+  // Backspace is a change too; pressing it in an empty field is none.
+  if (kFields[field].editable) {
+    h.txt(field)->selectAll();
+    const int atFull = h.passes();
+    h.press(Qt::Key_Backspace);
+    const int expected = field <= 1 ? 0 : 1;
+    QCOMPARE(h.passes() - atFull, expected);
+    h.press(Qt::Key_Backspace);
+    QCOMPARE(h.passes() - atFull, expected);
+  }
+}
+
+void WindowTypingTest::basicFiguresTakeEffectAtTheNextChange() {
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  h.typeInto(2, "170");
+  QCOMPARE(h.text(16), QString("4182"));
+
+  h.clickInto(0);
+  QTest::keyClicks(h.txt(0), "4100");
+  QCOMPARE(h.text(0), QString("4100"));
+  QCOMPARE(h.text(16), QString("4182"));  // unchanged until another field changes
+  h.typeInto(4, "1");
+  QCOMPARE(h.text(16), QString("4271"));
+}
+
+void WindowTypingTest::resultWritesStartNoPass() {
+  WindowHarness h;
+  const int before = h.passes();
+  // Two passes would also write the results twice, so every field's text
+  // is compared with what one pass left in the model.
+  h.enterBasicFigures("4012", "3125");
+  QCOMPARE(h.passes(), before);
+  h.typeInto(18, "6");
+  QCOMPARE(h.passes(), before + 1);
+  for (const FieldSpec& spec : kFields) {
+    QCOMPARE(h.text(spec.index), QString::fromStdString(h.window().sheet().txt[spec.index]));
+  }
+  // Setting a field to the text it holds is no change.
+  h.txt(18)->setText("6");
+  QCOMPARE(h.passes(), before + 1);
+}
+
+void WindowTypingTest::workedExample_data() {
+  QTest::addColumn<QString>("taxi");
+  QTest::addColumn<QStringList>("results");  // "field=text"
+  QTest::addColumn<QStringList>("gallons");  // Lbl(20)..Lbl(23)
+  QTest::newRow("as typed") << "24"
+                            << QStringList{"3=128", "5=116", "7=", "9=", "11=8", "13=30", "15=54",
+                                           "16=4437", "17=3461", "23=469", "20=5037", "24=5013",
+                                           "25=3930", "28=276", "29=218", "30=4713", "31=3679"}
+                            << QStringList{"100 GAL", "96 GAL", "50 GAL", "46 GAL"};
+  // The taxi field has no length limit, so fractions reach the results.
+  QTest::newRow("half a pound more taxi burn")
+      << "24.5" << QStringList{"16=4437", "20=5037", "24=5012.5", "28=275.5", "30=4712.5"}
+      << QStringList{"100 GAL", "96 GAL", "50 GAL", "46 GAL"};
+}
+
+void WindowTypingTest::workedExample() {
+  QFETCH(QString, taxi);
+  QFETCH(QStringList, results);
+  QFETCH(QStringList, gallons);
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  const QList<QPair<int, QString>> entries{{2, "170"}, {4, "155"},  {10, "50"}, {12, "20"},
+                                           {14, "30"}, {18, "600"}, {22, taxi}, {26, "300"}};
+  for (const auto& [field, keys] : entries) h.typeInto(field, keys);
+
+  for (const QString& result : results) {
+    const int field = result.section('=', 0, 0).toInt();
+    QCOMPARE(h.text(field), result.section('=', 1));
+  }
+  for (int i = 0; i < 4; ++i) QCOMPARE(h.window().lbl(20 + i)->text(), gallons[i]);
+  QCOMPARE(h.boxes().prompts(), QStringList());
+  QCOMPARE(h.unexpectedBoxes(), QStringList());
+}
+
+void WindowTypingTest::maximumLengths_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("keys");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("basic weight stops at 4") << 0 << "123456" << "1234";
+  QTest::newRow("basic moment stops at 4") << 1 << "98765" << "9876";
+  QTest::newRow("front seat stops at 3") << 2 << "12345" << "123";
+  QTest::newRow("aft cargo stops at 3") << 14 << "abcd" << "abc";
+  QTest::newRow("fuel loaded stops at 4") << 18 << "100000" << "1000";
+  QTest::newRow("taxi burn takes any length") << 22 << "12345678901234567890"
+                                              << "12345678901234567890";
+  QTest::newRow("flight burn stops at 4") << 26 << "12345" << "1234";
+}
+
+void WindowTypingTest::maximumLengths() {
+  QFETCH(int, field);
+  QFETCH(QString, keys);
+  QFETCH(QString, shown);
+  WindowHarness h;  // no basic figures: no pass gets past the guard, no warning
+  h.typeInto(field, keys);
+  QCOMPARE(h.text(field), shown);
+  QCOMPARE(QString::fromStdString(h.window().sheet().txt[field]), shown);
+  QCOMPARE(h.boxes().prompts(), QStringList());
+}
+
+void WindowTypingTest::lettersAreAcceptedAndReadAsZero() {
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  h.typeInto(2, "abc");
+  QCOMPARE(h.text(2), QString("abc"));
+  QCOMPARE(h.text(3), QString());  // no moment for 0 Lbs
+  QCOMPARE(h.text(16), QString("4012"));
+}
+
+void WindowTypingTest::greyFieldsStayEmpty() {
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  h.typeInto(18, "600");
+  h.typeInto(26, "300");
+  for (int field : {19, 21, 27}) QCOMPARE(h.text(field), QString());
+}
+
+}  // namespace wb::test
+
+WB_GUI_TEST_MAIN(wb::test::WindowTypingTest)
+#include "window_typing_test.moc"
