@@ -1,9 +1,30 @@
 #include "app/app_resources.h"
 
+#include <QPixmap>
+
 namespace wb {
+namespace {
 
-QIcon windowIcon() { return QIcon(); }
+// The pictures are compiled in rather than put in a resource file, so the
+// static library needs no resource initialisation in the program that links it.
+#include "app/resources/airliner_16.xpm"
+#include "app/resources/airliner_32.xpm"
+#include "app/resources/pointing_hand.xpm"
 
-QCursor pointingHandCursor() { return QCursor(Qt::PointingHandCursor); }
+constexpr int kFingertipX = 12;
+constexpr int kFingertipY = 1;
+
+}  // namespace
+
+QIcon windowIcon() {
+  QIcon icon;
+  icon.addPixmap(QPixmap(airliner_32));
+  icon.addPixmap(QPixmap(airliner_16));
+  return icon;
+}
+
+QCursor pointingHandCursor() {
+  return QCursor(QPixmap(pointing_hand), kFingertipX, kFingertipY);
+}
 
 }  // namespace wb

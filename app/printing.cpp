@@ -1,16 +1,92 @@
 #include "app/printing.h"
 
+#include <QPageLayout>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 
-namespace wb {
+#include <algorithm>
 
-PrintResult printWindow(QWidget*) {
-  return {false, QStringLiteral("印刷できません。プリンターが見つかりません。")};
+namespace wb {
+namespace {
+
+// The window is laid out in twips / 15, which is 96 pixels to the inch.
+constexpr int kScreenDotsPerInch = 96;
+
+PrintResult failed(const char* problem) { return {false, QString::fromUtf8(problem)}; }
+
+const char* const kNoWindow = "印刷できません。印刷する画面がありません。";
+const char* const kNoPrinter = "印刷できません。プリンターが見つかりません。";
+const char* const kPrinterUnusable = "印刷できません。プリンターを使用できません。";
+const char* const kNotStarted = "印刷できません。プリンターに印刷を開始できませんでした。";
+const char* const kNotFinished = "印刷できませんでした。印刷中にプリンターでエラーが発生しました。";
+
+PrintResult paintOnPrinter(QWidget& window, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return failed(kNotStarted);
+  const int dotsPerInch = printer.resolution();
+  // The painter's origin is the corner of the paintable area, not of the sheet.
+  const QRect paintRect = printer.pageLayout().paintRectPixels(dotsPerInch);
+  renderWindow(window, painter, QRect(QPoint(0, 0), paintRect.size()), dotsPerInch);
+  if (!painter.end()) return failed(kNotFinished);
+  return {true, QString()};
 }
 
-PrintResult printWindowOn(QWidget*, QPrinter&) {
-  return {false, QStringLiteral("印刷できません。プリンターが見つかりません。")};
+}  // namespace
+
+PagePlacement placeOnPage(QSize windowSize, QSize paintArea, int dotsPerInch) {
+  PagePlacement placement;
+  if (windowSize.isEmpty() || paintArea.isEmpty()) return placement;
+  const double natural = double(dotsPerInch) / kScreenDotsPerInch;
+  const double fitWidth = double(paintArea.width()) / windowSize.width();
+  const double fitHeight = double(paintArea.height()) / windowSize.height();
+  placement.scale = std::min({natural, fitWidth, fitHeight});
+  placement.offset = QPointF((paintArea.width() - windowSize.width() * placement.scale) / 2.0,
+                             (paintArea.height() - windowSize.height() * placement.scale) / 2.0);
+  return placement;
+}
+
+void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch) {
+  // Rendering straight onto a printer would make Qt go through a bitmap;
+  // a recording keeps the lines and the text as drawing for the printer.
+  QPicture picture;
+  {
+    QPainter recorder(&picture);
+    // No window background: the paper stays white instead of button-face grey.
+    window.render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  const PagePlacement placement = placeOnPage(window.size(), area.size(), dotsPerInch);
+  painter.save();
+  painter.translate(QPointF(area.topLeft()) + placement.offset);
+  painter.scale(placement.scale, placement.scale);
+  painter.drawPicture(0, 0, picture);
+  painter.restore();
+}
+
+PrintResult printWindowOn(QWidget* window, QPrinter& printer) {
+  if (window == nullptr || window->size().isEmpty()) return failed(kNoWindow);
+  if (!printer.isValid()) return failed(kPrinterUnusable);
+  // A replayed recording sizes its text by the device's dots per inch, so
+  // the job runs in screen units; the output stays lines and text, which
+  // the printer draws at its own full resolution.
+  const int requestedResolution = printer.resolution();
+  printer.setResolution(kScreenDotsPerInch);
+  const PrintResult result = paintOnPrinter(*window, printer);
+  printer.setResolution(requestedResolution);
+  return result;
+}
+
+PrintResult printWindow(QWidget* window) {
+  if (window == nullptr || window->size().isEmpty()) return failed(kNoWindow);
+  const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+  if (printerInfo.isNull()) return failed(kNoPrinter);
+  QPrinter printer(printerInfo, QPrinter::HighResolution);
+  // The window is wider than tall; on a sideways sheet it prints larger.
+  if (window->width() > window->height()) printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(window->windowTitle().trimmed());
+  return printWindowOn(window, printer);
 }
 
 }  // namespace wb

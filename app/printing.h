@@ -2,8 +2,12 @@
 // Printing an image of the whole window in one step: no dialog, the
 // default printer, the window rendered at the printer's resolution.
 
+#include <QPointF>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -18,7 +22,29 @@ struct PrintResult {
 PrintResult printWindow(QWidget* window);
 
 // Renders the window onto a printer already set up (tests use a PDF file),
-// scaled to fit and centred on the page's paintable area.
+// centred on the page's paintable area, as lines and text rather than a
+// bitmap. The job runs at 96 dots per inch so the text keeps its size; the
+// printer's own resolution setting is put back afterwards.
 PrintResult printWindowOn(QWidget* window, QPrinter& printer);
+
+// Where the window lands on the page: window pixels are multiplied by
+// scale, and the window's top-left corner goes to offset (in device dots,
+// relative to the paintable area).
+struct PagePlacement {
+  double scale = 1.0;
+  QPointF offset;
+};
+
+// The window keeps its size on the screen (96 pixels to the inch) when the
+// page has room for it, and shrinks to fit when not; either way it is centred.
+PagePlacement placeOnPage(QSize windowSize, QSize paintArea, int dotsPerInch);
+
+// Paints the window and its children through painter into area (dots at
+// dotsPerInch), placed by placeOnPage, from a recording of the window's
+// drawing, so text and lines are drawn at the device's scale, not enlarged
+// from a screen bitmap. The recording sizes text by the device's own dots
+// per inch, so the device must count 96 to the inch (an image, or a printer
+// set to 96).
+void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch);
 
 }  // namespace wb
