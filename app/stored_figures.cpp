@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "engine/conversions.h"
@@ -160,10 +161,49 @@ QByteArray fileBytes(const QString& weightText, const QString& momentText) {
   return bytes;
 }
 
-// The test hook documented in the header.
-void pauseForTest() {
+// The test hook documented in the header. It says on stderr when the pause
+// begins, so the test knows the new bytes are written and the old file is
+// not yet replaced.
+void pauseForTest(const QString& path) {
   const int ms = qEnvironmentVariableIntValue("QV26WB_TEST_SLOW_SAVE_MS");
-  if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+  if (ms <= 0) return;
+  std::fprintf(stderr, "qv26wb: test pause before replacing %s\n", qPrintable(path));
+  std::fflush(stderr);
+  QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+#ifdef Q_OS_UNIX
+mode_t currentUmask() {
+  // Read, not set: umask() alone would change it for every thread meanwhile.
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+      if (line.startsWith("Umask:")) return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+#endif
+
+// The new file takes the old one's mode and owner, so replacing it changes
+// nothing but the bytes; a first file gets the mode any new file would get
+// (the save's own temporary file would otherwise leave it private).
+void carryOverPermissions(const QSaveFile& file, const QString& path) {
+#ifdef Q_OS_UNIX
+  struct stat old {};
+  if (::stat(QFile::encodeName(path).constData(), &old) != 0) {
+    ::fchmod(file.handle(), 0666 & ~currentUmask());
+    return;
+  }
+  ::fchmod(file.handle(), old.st_mode & 07777);
+  if (::geteuid() == 0 && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
+  }
+#else
+  Q_UNUSED(file);
+  Q_UNUSED(path);
+#endif
 }
 
 // Makes the rename itself survive a power cut, not just the new file's bytes.
@@ -209,16 +249,22 @@ SaveResult writeStoredFigures(const QString& path, const QString& weightText,
   const bool previousKept = QFileInfo::exists(path);
   const QByteArray bytes = fileBytes(weightText, momentText);
   // QSaveFile writes a new file beside the old one and renames it over the
-  // old one only when every byte is on disk; it keeps the old permissions.
+  // old one at commit. Unbuffered, because a failed write (a full disk)
+  // that surfaces only in commit's own flush would still be renamed over
+  // the old file, torn; written directly, every failure is seen here or
+  // makes commit refuse.
   QSaveFile file(path);
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) return failed(path, file.errorString(), previousKept);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    return failed(path, file.errorString(), previousKept);
+  }
   if (file.write(bytes) != bytes.size()) {
     const QString why = file.errorString();
     file.cancelWriting();  // the new file is discarded, the old one stays
     return failed(path, why, previousKept);
   }
-  pauseForTest();
+  carryOverPermissions(file, path);
+  pauseForTest(path);
   if (!file.commit()) return failed(path, file.errorString(), previousKept);
   syncFolder(path);
   return {true, {}};

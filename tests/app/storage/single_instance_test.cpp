@@ -1,0 +1,237 @@
+// The single-instance lock: refused while held in this process or another,
+// never blocked by a lock that a crashed or killed instance left behind,
+// and exactly one winner when programs start at the same instant.
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <ctime>
+#include <sys/time.h>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/single_instance.h"
+#include "tests/app/storage/storage_testkit.h"
+
+namespace {
+
+const QString lockName = QStringLiteral("qv26wb-test.lock");
+
+// A process id that surely runs no program: a child that has ended and
+// been reaped.
+qint64 deadProcessId() {
+  QProcess child;
+  child.start("/bin/true");
+  child.waitForFinished();
+  return child.processId() > 0 ? child.processId() : 999999;
+}
+
+// A child holding the lock, reporting "won" or "lost"; a winner holds the
+// lock until its input closes.
+struct Holder {
+  std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+  QByteArray verdict;
+};
+
+}  // namespace
+
+class SingleInstanceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanup();
+  void lockLiesInRuntimeFolder();
+  void secondAcquireInProcessIsRefused();
+  void childIsRefusedWhileHeld();
+  void killedHolderDoesNotBlock();
+  void oldLockOfLiveHolderStillBlocks();
+  void leftoverLockDoesNotBlock_data();
+  void leftoverLockDoesNotBlock();
+  void simultaneousStartsHaveOneWinner_data();
+  void simultaneousStartsHaveOneWinner();
+
+ private:
+  QTemporaryDir runtime_;
+  QString lockPath() const { return runtime_.filePath(lockName); }
+  void startHolder(Holder& holder, bool waitForGo = false);
+};
+
+void SingleInstanceTest::initTestCase() {
+  QVERIFY(runtime_.isValid());
+  // The children inherit it, so they all look in this folder.
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+}
+
+void SingleInstanceTest::cleanup() { QFile::remove(lockPath()); }
+
+void SingleInstanceTest::startHolder(Holder& holder, bool waitForGo) {
+  QStringList arguments{"--hold-lock", lockName};
+  if (waitForGo) arguments << "--wait-for-go";
+  wbtest::startChild(*holder.process, arguments);
+  QVERIFY(holder.process->waitForStarted());
+}
+
+void SingleInstanceTest::lockLiesInRuntimeFolder() {
+  QCOMPARE(wb::SingleInstance::lockPath(lockName), lockPath());
+  {
+    wb::SingleInstance instance(lockName);
+    QVERIFY(instance.acquire());
+    QVERIFY(QFile::exists(lockPath()));
+  }
+  QVERIFY(!QFile::exists(lockPath()));  // released with the instance
+}
+
+void SingleInstanceTest::secondAcquireInProcessIsRefused() {
+  auto first = std::make_unique<wb::SingleInstance>(lockName);
+  QVERIFY(first->acquire());
+  wb::SingleInstance second(lockName);
+  QVERIFY(!second.acquire());
+  QVERIFY(!second.acquire());
+  first.reset();
+  QVERIFY(second.acquire());
+}
+
+void SingleInstanceTest::childIsRefusedWhileHeld() {
+  Holder holder;
+  startHolder(holder);
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+
+  wb::SingleInstance here(lockName);
+  QVERIFY(!here.acquire());
+  Holder other;
+  startHolder(other);
+  QCOMPARE(wbtest::awaitLine(*other.process), QByteArray("lost"));
+  QVERIFY(other.process->waitForFinished());
+
+  holder.process->closeWriteChannel();
+  QVERIFY(holder.process->waitForFinished());
+  QCOMPARE(holder.process->exitCode(), 0);
+  QVERIFY(here.acquire());
+}
+
+void SingleInstanceTest::killedHolderDoesNotBlock() {
+  Holder holder;
+  startHolder(holder);
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+  holder.process->kill();  // SIGKILL: no chance to remove the lock
+  QVERIFY(holder.process->waitForFinished());
+  QVERIFY(QFile::exists(lockPath()));
+
+  wb::SingleInstance next(lockName);
+  QVERIFY(next.acquire());
+}
+
+// The first instance may run for days: the age of its lock means nothing.
+void SingleInstanceTest::oldLockOfLiveHolderStillBlocks() {
+  Holder holder;
+  startHolder(holder);
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+  const timeval twoHoursAgo{::time(nullptr) - 7200, 0};
+  const timeval times[2] = {twoHoursAgo, twoHoursAgo};
+  QCOMPARE(::utimes(QFile::encodeName(lockPath()).constData(), times), 0);
+
+  wb::SingleInstance late(lockName);
+  QVERIFY(!late.acquire());
+  holder.process->closeWriteChannel();
+  QVERIFY(holder.process->waitForFinished());
+}
+
+void SingleInstanceTest::leftoverLockDoesNotBlock_data() {
+  QTest::addColumn<QByteArray>("contents");
+  const QByteArray dead = QByteArray::number(deadProcessId());
+  QTest::newRow("dead process id") << dead + "\nqv26wb\n" + QSysInfo::machineHostName().toUtf8() +
+                                          "\n";
+  QTest::newRow("dead process id, id only") << dead + "\n";
+  QTest::newRow("torn: empty") << QByteArray();
+  QTest::newRow("torn: no process id") << QByteArray("\n\n\n");
+  QTest::newRow("garbage") << QByteArray("not a lock\x01\x02");
+}
+
+void SingleInstanceTest::leftoverLockDoesNotBlock() {
+  QFETCH(QByteArray, contents);
+  QVERIFY(wbtest::putBytes(lockPath(), contents));
+  {
+    wb::SingleInstance instance(lockName);
+    QVERIFY(instance.acquire());
+    wb::SingleInstance second(lockName);
+    QVERIFY(!second.acquire());  // and the lock it took is a real one
+  }
+  QVERIFY(!QFile::exists(lockPath()));
+}
+
+void SingleInstanceTest::simultaneousStartsHaveOneWinner_data() {
+  QTest::addColumn<int>("starts");
+  QTest::addColumn<bool>("staleLock");
+  QTest::newRow("two, free") << 2 << false;
+  QTest::newRow("two, stale lock") << 2 << true;
+  QTest::newRow("four, free") << 4 << false;
+  QTest::newRow("four, stale lock") << 4 << true;
+  QTest::newRow("four, torn lock") << 4 << true;
+}
+
+void SingleInstanceTest::simultaneousStartsHaveOneWinner() {
+  QFETCH(int, starts);
+  QFETCH(bool, staleLock);
+  const bool torn = QByteArray(QTest::currentDataTag()).contains("torn");
+  for (int round = 0; round < 10; ++round) {
+    if (staleLock) {
+      const QByteArray dead = QByteArray::number(deadProcessId()) + "\nqv26wb\n";
+      QVERIFY(wbtest::putBytes(lockPath(), torn ? QByteArray() : dead));
+    }
+    std::vector<Holder> holders(static_cast<size_t>(starts));
+    for (Holder& holder : holders) startHolder(holder, true);
+    for (Holder& holder : holders) QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("ready"));
+    for (Holder& holder : holders) holder.process->write("go\n");
+    int winners = 0;
+    for (Holder& holder : holders) {
+      holder.verdict = wbtest::awaitLine(*holder.process);
+      QVERIFY2(holder.verdict == "won" || holder.verdict == "lost", holder.verdict.constData());
+      winners += holder.verdict == "won";
+    }
+    QCOMPARE(winners, 1);
+    for (Holder& holder : holders) {
+      holder.process->closeWriteChannel();
+      QVERIFY(holder.process->waitForFinished());
+    }
+    QVERIFY(!QFile::exists(lockPath()));
+  }
+}
+
+namespace {
+
+// The child role: try the lock once, say how it went, and hold it until
+// the parent closes our input. "--wait-for-go" first waits for a line, so
+// that several children try at the same instant.
+int holdLockChild(const QStringList& arguments) {
+  std::string line;
+  if (arguments.contains("--wait-for-go")) {
+    std::cout << "ready" << std::endl;
+    if (!std::getline(std::cin, line)) return 2;
+  }
+  wb::SingleInstance instance(arguments[2]);
+  const bool won = instance.acquire();
+  std::cout << (won ? "won" : "lost") << std::endl;
+  if (!won) return 1;
+  while (std::getline(std::cin, line)) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() >= 3 && arguments[1] == "--hold-lock") return holdLockChild(arguments);
+  SingleInstanceTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "single_instance_test.moc"
