@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/sheet_layout.h"
 #include "engine/conversions.h"
 
 #ifdef Q_OS_UNIX
@@ -38,6 +39,8 @@
 //   "0", "-0", "0.4", an empty line                     empty
 //   "1e3", "1D3" (exponent, as the fields read it)      1000
 //   beyond -32768..32767 after rounding ("99999")       empty: no nearby figure stands in
+//   longer than the field's four characters             empty: the field would cut it
+//     ("12345", "-1000"), though within 16 bits
 //   "abc", "3600abc", "36 00", "3,600", "&H10"          empty: the whole line must be a number
 //   a line cut off by the read limit (megabytes         empty: its end was never seen
 //     of digits, a huge or binary file)
@@ -96,20 +99,25 @@ bool isWholeNumber(const QString& text) {
 
 // The text shown for one stored line: its value through a 16-bit integer,
 // halves to the even neighbour; empty for 0 and for anything unreadable.
-QString shownFigure(const Line& line) {
+// A figure longer than its field takes stays empty too, since the field
+// would cut 12345 to the different figure 1234.
+QString shownFigure(const Line& line, int fieldIndex) {
   if (!line) return {};
   QStringDecoder decoder(QStringConverter::System);
   const QString text = QString(decoder(*line)).trimmed();
   if (decoder.hasError() || !isWholeNumber(text)) return {};
   const std::optional<std::int16_t> value = toInt16(leadingNumber(text.toStdString()));
   if (!value || *value == 0) return {};
-  return QString::number(*value);
+  const QString figure = QString::number(*value);
+  const int room = kFields.at(static_cast<std::size_t>(fieldIndex)).maxLength;
+  return room > 0 && figure.size() > room ? QString() : figure;
 }
 
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// The reason only: the window puts its own headline above it.
 QString problemText(const QString& reason, bool previousKept) {
-  QString text = QStringLiteral("基本重量を保存できませんでした。") + reason;
+  QString text = reason;
   if (previousKept) text += QStringLiteral("前回保存した内容はそのまま残っています。");
   return text;
 }
@@ -240,7 +248,7 @@ StoredFigures readStoredFigures(const QString& path) {
   const std::optional<Head> head = readHead(path);
   if (!head) return {};
   const std::array<Line, 2> lines = firstTwoLines(*head);
-  return {shownFigure(lines[0]), shownFigure(lines[1])};
+  return {shownFigure(lines[0], 0), shownFigure(lines[1], 1)};
 }
 
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,

@@ -187,7 +187,9 @@ void SingleInstanceTest::simultaneousStartsHaveOneWinner() {
     }
     std::vector<Holder> holders(static_cast<size_t>(starts));
     for (Holder& holder : holders) startHolder(holder, true);
-    for (Holder& holder : holders) QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("ready"));
+    for (Holder& holder : holders) {
+      QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("ready"));
+    }
     for (Holder& holder : holders) holder.process->write("go\n");
     int winners = 0;
     for (Holder& holder : holders) {

@@ -55,7 +55,8 @@ QByteArray noise(qsizetype size) {
 // linked into the folder.
 QByteArray newFileOf(qint64 pid, const QString& folder) {
   const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-  for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+  const QDir::Filters everything = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+  for (const QString& fd : QDir(fds).entryList(everything)) {
     char link[4096];
     const ssize_t size = ::readlink(QFile::encodeName(fds + '/' + fd).constData(), link,
                                     sizeof link - 1);
@@ -191,11 +192,17 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("0.4 and 0.5 round to 0") << QByteArray("0.4\r\n0.5\r\n") << "" << "";
   QTest::newRow("fraction forms") << QByteArray("12.\r\n.6\r\n") << "12" << "1";
   QTest::newRow("abc") << QByteArray("abc\r\nxyz\r\n") << "" << "";
-  QTest::newRow("range ends") << QByteArray("32767\r\n-32768\r\n") << "32767" << "-32768";
+  QTest::newRow("four characters fit") << QByteArray("9999\r\n-999\r\n") << "9999" << "-999";
+  QTest::newRow("9999.5 rounds to five digits") << QByteArray("9999.5\r\n-999.4\r\n") << ""
+                                                << "-999";
+  // The fields take four characters: a longer figure would be cut to another.
+  QTest::newRow("16-bit, but too long for the field") << QByteArray("12345\r\n-1000\r\n") << ""
+                                                      << "";
+  QTest::newRow("long form of a short figure") << QByteArray("3600.0000\r\n+0002900\r\n")
+                                               << "3600" << "2900";
   QTest::newRow("99999") << QByteArray("99999\r\n2900\r\n") << "" << "2900";
-  QTest::newRow("just beyond") << QByteArray("32768\r\n-32769\r\n") << "" << "";
-  QTest::newRow("halves at the range ends") << QByteArray("32767.5\r\n-32768.5\r\n") << ""
-                                            << "-32768";
+  QTest::newRow("16-bit range ends") << QByteArray("32767\r\n-32768\r\n") << "" << "";
+  QTest::newRow("just beyond 16 bits") << QByteArray("32768\r\n-32769\r\n") << "" << "";
   QTest::newRow("1e3 and 1D3") << QByteArray("1e3\r\n1D3\r\n") << "1000" << "1000";
   QTest::newRow("exponent beyond double") << QByteArray("1e400\r\n-1e400\r\n") << "" << "";
   QTest::newRow("number then letters") << QByteArray("3600abc\r\n2900 lbs\r\n") << "" << "";
