@@ -142,8 +142,11 @@ void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalett
   }
   for (const CaptionSpec& spec : kCaptions) {
     if (spec.look != Look::Result) continue;
+    // On the window's button-face background a caption draws in the
+    // button-text role; both text roles follow the highlight.
     QPalette palette = windowPalette;
     setRoleFrom(palette, QPalette::WindowText, windowPalette, QPalette::Highlight);
+    setRoleFrom(palette, QPalette::ButtonText, windowPalette, QPalette::Highlight);
     widgets.lbl.at(spec.index)->setPalette(palette);
   }
 }

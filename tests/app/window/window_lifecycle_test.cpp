@@ -154,10 +154,13 @@ void WindowLifecycleTest::coloursFollowThePalette() {
     for (int field : {19, 21, 27}) {
       QCOMPARE(h.txt(field)->palette().color(QPalette::Base), palette.color(QPalette::Button));
     }
+    // Whatever role the caption draws its text in.
     for (int caption : {10, 14, 17}) {
-      QCOMPARE(w.lbl(caption)->palette().color(QPalette::WindowText),
-               palette.color(QPalette::Highlight));
+      QLabel* label = w.lbl(caption);
+      QCOMPARE(label->palette().color(label->foregroundRole()), palette.color(QPalette::Highlight));
     }
+    QCOMPARE(w.lbl(0)->palette().color(w.lbl(0)->foregroundRole()),
+             palette.color(QPalette::ButtonText));
     QCOMPARE(h.txt(2)->palette().color(QPalette::Text), palette.color(QPalette::Text));
     QCOMPARE(w.lne(0)->palette().color(w.lne(0)->backgroundRole()),
              palette.color(QPalette::WindowText));
