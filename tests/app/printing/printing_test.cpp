@@ -271,6 +271,7 @@ class PrintingTest : public QObject {
     QVERIFY(!result.printed);
     QVERIFY(result.problem.startsWith(QStringLiteral("印刷できません")));
     QVERIFY(!QFile::exists(dir.filePath("missing-folder/sheet.pdf")));
+    QCOMPARE(printer.resolution(), 600);
   }
 
   void missingOrEmptyWindowIsReported() {
