@@ -33,7 +33,7 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
       storedFiguresPath_(storedFiguresPath),
       print_(&printWindow) {
   setWindowTitle(QString::fromUtf8(kWindowTitle));
-  setWindowIcon(windowIcon());
+  setWindowIcon(wb::windowIcon());  // not QWidget::windowIcon()
   setFixedSize(twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips).size());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);

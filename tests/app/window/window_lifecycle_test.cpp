@@ -59,6 +59,7 @@ void WindowLifecycleTest::titleSizeAndFrame() {
   QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(!w.windowIcon().isNull());
+  QCOMPARE(w.windowIcon().availableSizes(), windowIcon().availableSizes());
   // Centred on the screen.
   const QPoint centre = w.screen()->availableGeometry().center();
   QVERIFY((w.geometry().center() - centre).manhattanLength() < 40);
