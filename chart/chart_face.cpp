@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
@@ -15,14 +16,31 @@ namespace {
 
 constexpr double kLabelPoints = 8.25;
 
-// A line's end point names a pixel, not the corner between pixels: moving
-// by half a pixel puts the pen's centre in the middle of that pixel, so a
-// 1-pixel line covers exactly one row or column instead of straddling two.
+// A line's end points name pixels, and a thin line covers both of them.
+// Its pen runs through the pixels' centres, half a pixel off the twips
+// grid, so that a 1-pixel line fills one row or column instead of
+// straddling two; and it reaches half a pixel beyond each end, so that the
+// first and last pixels (and a dotted line's first dot) are covered whole.
+// An even width stays centred on the grid line and covers the rows on both
+// sides of it, and its round ends reach far enough already.
 constexpr double kHalfPixel = kTwipsPerPixel / 2.0;
 
 QColor toColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
-QPointF linePoint(int x, int y) { return twipsPoint(x + kHalfPixel, y + kHalfPixel); }
+QLineF lineInPixels(const ChartLine& line, int width) {
+  const double centring = width % 2 == 1 ? kHalfPixel : 0.0;
+  QPointF from(line.x1 + centring, line.y1 + centring);
+  QPointF to(line.x2 + centring, line.y2 + centring);
+  if (width == 1) {
+    const QLineF twipsLine(from, to);
+    if (twipsLine.length() > 0) {
+      const QPointF reach = (to - from) * (kHalfPixel / twipsLine.length());
+      from -= reach;
+      to += reach;
+    }
+  }
+  return {twipsPoint(from.x(), from.y()), twipsPoint(to.x(), to.y())};
+}
 
 QPen linePen(const LineFamily& family, LineStyle style) {
   QPen pen(toColor(family.colour), family.width,
@@ -66,7 +84,7 @@ void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineF
   painter.save();
   for (const ChartLine& line : lines) {
     painter.setPen(linePen(family, line.style));
-    painter.drawLine(linePoint(line.x1, line.y1), linePoint(line.x2, line.y2));
+    painter.drawLine(lineInPixels(line, family.width));
   }
   painter.restore();
 }
