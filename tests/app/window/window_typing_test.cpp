@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "app/sheet_layout.h"
+#include "chart/load_markers.h"
+#include "chart/loading_chart.h"
 #include "engine/load_sheet.h"
 #include "window_harness.h"
 
@@ -50,6 +52,14 @@ void WindowTypingTest::typicalRoadKeystrokeByKeystroke() {
   QCOMPARE(h.text(17), QString("3253"));
   QCOMPARE(h.text(32), QString(" 77.71"));
   QVERIFY(h.window().sheet().txt[32] == " 77.71");
+  // The zero-fuel marker stands where this pass placed it.
+  const MarkerSet expected = placeMarkers(h.window().sheet());
+  const MarkerPlacement& zeroFuel = h.window().chart()->markers()[0];
+  QVERIFY(expected[0].shown);
+  QVERIFY(zeroFuel.shown);
+  QCOMPARE(zeroFuel.top, expected[0].top);
+  QCOMPARE(zeroFuel.left, expected[0].left);
+  QCOMPARE(zeroFuel.caption, expected[0].caption);
   QCOMPARE(h.boxes().prompts(), QStringList());
 
   h.press(Qt::Key_Return);
