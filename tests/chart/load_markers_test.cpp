@@ -173,7 +173,8 @@ void LoadMarkersTest::captionJoinsPrefixAndCgText() {
 
   wb::LoadSheet sheet = wbtest::sheetWithPoints(4437, 3461, 5013, 3930, 4713, 3679);
   sheet.txt[static_cast<std::size_t>(32 + static_cast<int>(point))] = cgText.toStdString();
-  const MarkerPlacement& marker = markerOf(wb::placeMarkers(sheet), point);
+  const wb::MarkerSet markers = wb::placeMarkers(sheet);
+  const MarkerPlacement& marker = markerOf(markers, point);
   QCOMPARE(QString::fromStdString(marker.caption), caption);
   QCOMPARE(marker.shown, shown);
 }
@@ -200,7 +201,8 @@ void LoadMarkersTest::workedExample() {
   wbtest::ResultsView view;
   wb::calcLoad(sheet, view);
   QCOMPARE(view.resultsCount, 1);
-  const MarkerPlacement& marker = markerOf(wb::placeMarkers(view.shown), point);
+  const wb::MarkerSet markers = wb::placeMarkers(view.shown);
+  const MarkerPlacement& marker = markerOf(markers, point);
   QCOMPARE(marker.top, top);
   QCOMPARE(twoDecimals(marker.left), left);
   QCOMPARE(QString::fromStdString(marker.caption), caption);
