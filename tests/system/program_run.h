@@ -1,0 +1,111 @@
+#pragma once
+// The real program qv26wb, copied into a folder of its own (its stored file
+// lies beside it) and run there as a separate process on the test's own X
+// server, the way a user starts it.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+
+#include "tests/system/x_display.h"
+
+namespace wb::systemtest {
+
+// The centre of the exit button cmd(1), in pixels of the client area.
+QPoint exitButtonCentre();
+
+// The whole content of a file, or "<missing>" when there is none.
+QByteArray fileBytes(const QString& path);
+bool putFileBytes(const QString& path, const QByteArray& bytes);
+
+// One test's folder: the copy of the program, and a runtime folder of its
+// own for the single-instance lock, so tests running side by side never
+// see each other's instance.
+class Sandbox {
+ public:
+  // programFolder: where the copy goes (a small file system, say); empty
+  // for a folder inside the sandbox.
+  explicit Sandbox(const QString& programFolder = {});
+  // Copies the program; problem says why not.
+  bool prepare(QString* problem);
+
+  QString root() const { return dir_.path(); }
+  QString programFolder() const { return programFolder_; }
+  QString programPath() const { return programFolder_ + QStringLiteral("/qv26wb"); }
+  QString storedPath() const { return programFolder_ + QStringLiteral("/qv26kz"); }
+  QString runtimeFolder() const { return dir_.path() + QStringLiteral("/runtime"); }
+
+  QByteArray stored() const { return fileBytes(storedPath()); }
+  bool putStored(const QByteArray& bytes) const { return putFileBytes(storedPath(), bytes); }
+
+ private:
+  QTemporaryDir dir_;
+  QString programFolder_;
+};
+
+class ProgramRun {
+ public:
+  ProgramRun(const XDisplay& display, const Sandbox& sandbox);
+  ~ProgramRun();  // a program still running is killed
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  void setEnvironment(const QString& name, const QString& value);
+  // Runs in the child between fork and exec.
+  void setChildModifier(const std::function<void()>& modifier);
+  void start();
+  qint64 pid() const { return process_.processId(); }
+  bool running() const { return process_.state() != QProcess::NotRunning; }
+
+  // The program's viewable windows, its main window, its message boxes.
+  QList<XWindow> windows() const;
+  std::optional<XWindow> mainWindow() const;
+  QList<XWindow> boxes() const;
+
+  // Waits until the main window is viewable and notes how long that took
+  // from the start.
+  std::optional<XWindow> waitForMainWindow(int timeoutMs = 10000);
+  qint64 msToMainWindow() const { return msToMainWindow_; }
+  std::optional<XWindow> waitForBox(int timeoutMs = 10000);
+  // Answers a box as the user does, with Enter.
+  bool dismiss(const XWindow& box);
+
+  // Waits for the end. A box that shows meanwhile was not expected: it is
+  // answered with Enter so the wait goes on, and recorded.
+  bool waitForExit(int timeoutMs = 10000);
+  QStringList unexpectedBoxes() const { return unexpectedBoxes_; }
+
+  bool waitForStandardError(const QByteArray& text, int timeoutMs);
+  QByteArray standardError();
+  void sendSignal(int signalNumber) const;
+
+  // True after a normal end with exit code 0.
+  bool exitedNormally() const;
+  QString exitDescription() const;
+
+ private:
+  const XDisplay& display_;
+  const Sandbox& sandbox_;
+  QProcess process_;
+  QProcessEnvironment environment_;
+  QElapsedTimer sinceStart_;
+  qint64 msToMainWindow_ = -1;
+  QByteArray standardError_;
+  QStringList unexpectedBoxes_;
+};
+
+// What a fresh start of the program shows in txt(0) and txt(1), as the
+// two lines its close writes. The stored file is removed once the window
+// is up, so only the fields can fill it again. problem says what went
+// wrong when the result is empty.
+QByteArray figuresShownAtStart(const XDisplay& display, const Sandbox& sandbox, QString* problem);
+
+}  // namespace wb::systemtest

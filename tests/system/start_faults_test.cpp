@@ -1,0 +1,162 @@
+// Whatever lies at the stored file's place, the real program starts its
+// window within a second and shows the figures its reader promises. What
+// the fields show is read back from the file the close writes, since the
+// close writes exactly the two field texts.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include "tests/system/program_run.h"
+
+namespace wb::systemtest {
+
+namespace {
+
+enum class Place { File, Missing, Folder, Unreadable };
+
+// Tens of megabytes: far past anything a reader should take in at start-up.
+QByteArray digitLine() { return QByteArray(24 << 20, '7'); }
+
+QByteArray randomBytes() {
+  QRandomGenerator generator(20260);  // fixed, so a failure can be repeated
+  QByteArray bytes(1 << 20, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
+  return bytes;
+}
+
+// The superuser reads a file whatever its mode. Only without the two
+// permission-override capabilities does a mode of 0 stop it.
+bool canDropFileOverrides() {
+  if (::geteuid() != 0) return true;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+    if (line.startsWith("CapEff:")) {
+      const qulonglong effective = line.mid(7).trimmed().toULongLong(nullptr, 16);
+      return (effective >> CAP_SETPCAP) & 1U;
+    }
+  }
+  return false;
+}
+
+// Between fork and exec: capabilities left out of the bounding set are gone
+// from the program the superuser then starts.
+void dropFileOverrides() {
+  if (::geteuid() != 0) return;
+  ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+  ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+bool lay(const Sandbox& sandbox, Place place, const QByteArray& bytes) {
+  switch (place) {
+    case Place::Missing:
+      return true;
+    case Place::Folder:
+      return QDir().mkdir(sandbox.storedPath());
+    case Place::File:
+      return sandbox.putStored(bytes);
+    case Place::Unreadable:
+      return sandbox.putStored(bytes) && QFile::setPermissions(sandbox.storedPath(), {});
+  }
+  return false;
+}
+
+// Clears the way for the close to write the fields: start-up has read the
+// place already, and a folder or an unreadable file would stop the save.
+bool clear(const Sandbox& sandbox) {
+  const QString path = sandbox.storedPath();
+  if (QFileInfo(path).isDir()) return QDir(path).removeRecursively();
+  return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+}  // namespace
+
+class StartFaultsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void startsAndShowsStoredFigures_data();
+  void startsAndShowsStoredFigures();
+
+ private:
+  XDisplay display_;
+};
+
+void StartFaultsTest::initTestCase() {
+  QString problem;
+  QVERIFY2(display_.start(&problem), qPrintable(problem));
+}
+
+void StartFaultsTest::startsAndShowsStoredFigures_data() {
+  QTest::addColumn<int>("place");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("shownWeight");
+  QTest::addColumn<QString>("shownMoment");
+  const int file = int(Place::File);
+  QTest::newRow("missing") << int(Place::Missing) << QByteArray() << "" << "";
+  QTest::newRow("empty") << file << QByteArray() << "" << "";
+  QTest::newRow("two lines") << file << QByteArray("3600\r\n2900\r\n") << "3600" << "2900";
+  QTest::newRow("one line") << file << QByteArray("3600\r\n") << "3600" << "";
+  QTest::newRow("three lines") << file << QByteArray("3600\r\n2900\r\n1234\r\n") << "3600"
+                               << "2900";
+  QTest::newRow("CR only") << file << QByteArray("3600\r2900\r") << "3600" << "2900";
+  QTest::newRow("LF only") << file << QByteArray("3600\n2900\n") << "3600" << "2900";
+  QTest::newRow("12.5") << file << QByteArray("12.5\r\n2900\r\n") << "12" << "2900";
+  QTest::newRow("-50") << file << QByteArray("3600\r\n-50\r\n") << "3600" << "-50";
+  QTest::newRow("abc") << file << QByteArray("abc\r\n2900\r\n") << "" << "2900";
+  QTest::newRow("99999") << file << QByteArray("3600\r\n99999\r\n") << "3600" << "";
+  QTest::newRow("1e3") << file << QByteArray("1e3\r\n2900\r\n") << "1000" << "2900";
+  QTest::newRow("tens of megabytes of digits") << file << digitLine() << "" << "";
+  QTest::newRow("random bytes") << file << randomBytes() << "" << "";
+  QTest::newRow("folder named qv26kz") << int(Place::Folder) << QByteArray() << "" << "";
+  QTest::newRow("unreadable") << int(Place::Unreadable) << QByteArray("3600\r\n2900\r\n") << ""
+                              << "";
+}
+
+void StartFaultsTest::startsAndShowsStoredFigures() {
+  QFETCH(int, place);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, shownWeight);
+  QFETCH(QString, shownMoment);
+  if (Place(place) == Place::Unreadable && !canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
+  }
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(lay(sandbox, Place(place), bytes));
+
+  ProgramRun program(display_, sandbox);
+  if (Place(place) == Place::Unreadable) program.setChildModifier(&dropFileOverrides);
+
+  program.start();
+  const std::optional<XWindow> window = program.waitForMainWindow();
+  QVERIFY2(window, qPrintable(program.exitDescription()));
+  QVERIFY2(program.msToMainWindow() <= 1000,
+           qPrintable(QStringLiteral("window after %1 ms").arg(program.msToMainWindow())));
+  QCOMPARE(program.boxes().size(), 0);
+
+  QVERIFY(clear(sandbox));
+  program.sendSignal(SIGTERM);
+  QVERIFY2(program.waitForExit(), "the program did not end on SIGTERM");
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(program.unexpectedBoxes(), QStringList());
+  const QByteArray shown = shownWeight.toLatin1() + "\r\n" + shownMoment.toLatin1() + "\r\n";
+  QCOMPARE(sandbox.stored(), shown);
+}
+
+}  // namespace wb::systemtest
+
+// The test itself has no window: the program under test has.
+QTEST_GUILESS_MAIN(wb::systemtest::StartFaultsTest)
+#include "start_faults_test.moc"

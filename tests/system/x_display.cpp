@@ -1,0 +1,240 @@
+#include "tests/system/x_display.h"
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstring>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace wb::systemtest {
+
+namespace {
+
+// A window can vanish between listing it and asking about it; Xlib's own
+// handler would end the test for that.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+Display* asDisplay(void* connection) { return static_cast<Display*>(connection); }
+
+// One property as bytes, or nothing when the window lacks it.
+QByteArray property(Display* display, Window window, const char* name, Atom type) {
+  Atom atom = XInternAtom(display, name, False);
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, atom, 0, 1024, False, type, &actualType,
+                                        &format, &count, &remaining, &data);
+  QByteArray bytes;
+  if (status == Success && data != nullptr && actualType == type) {
+    // 32-bit items come back as longs, whatever the server's word size.
+    const unsigned long itemSize = format == 32 ? sizeof(long) : static_cast<unsigned long>(format / 8);
+    bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * itemSize));
+  }
+  if (data != nullptr) XFree(data);
+  return bytes;
+}
+
+qint64 windowPid(Display* display, Window window) {
+  const QByteArray bytes = property(display, window, "_NET_WM_PID", XA_CARDINAL);
+  if (bytes.size() < static_cast<qsizetype>(sizeof(long))) return 0;
+  long pid = 0;
+  std::memcpy(&pid, bytes.constData(), sizeof pid);
+  return pid;
+}
+
+QString windowTitle(Display* display, Window window) {
+  const QByteArray utf8 =
+      property(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+  if (!utf8.isEmpty()) return QString::fromUtf8(utf8);
+  return QString::fromLatin1(property(display, window, "WM_NAME", XA_STRING));
+}
+
+bool runTool(const QString& program, const QStringList& arguments, const QString& display,
+             QString* problem) {
+  if (program.isEmpty()) {
+    if (problem) *problem = QStringLiteral("xdotool is not installed (Debian package xdotool)");
+    return false;
+  }
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), display);
+  tool.setProcessEnvironment(environment);
+  tool.start(program, arguments);
+  const bool ok = tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+                  tool.exitCode() == 0;
+  if (!ok && problem) {
+    *problem = QStringLiteral("xdotool %1 failed: %2")
+                   .arg(arguments.join(QLatin1Char(' ')),
+                        QString::fromLocal8Bit(tool.readAllStandardError()));
+  }
+  if (tool.state() != QProcess::NotRunning) {
+    tool.kill();
+    tool.waitForFinished();
+  }
+  return ok;
+}
+
+}  // namespace
+
+QString xdotoolPath() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
+
+XDisplay::~XDisplay() {
+  if (connection_ != nullptr) XCloseDisplay(asDisplay(connection_));
+  if (server_.state() != QProcess::NotRunning) {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) {
+      server_.kill();
+      server_.waitForFinished();
+    }
+  }
+}
+
+bool XDisplay::start(QString* problem) {
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  if (xvfb.isEmpty()) {
+    *problem = QStringLiteral("Xvfb is not installed (Debian package xvfb)");
+    return false;
+  }
+  // -displayfd lets the server take the first free display and tell us which,
+  // so tests running side by side never meet on one display.
+  server_.setProcessChannelMode(QProcess::SeparateChannels);
+  server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  QElapsedTimer waited;
+  waited.start();
+  while (!server_.canReadLine() && waited.elapsed() < 10000) {
+    if (!server_.waitForReadyRead(200) && server_.state() == QProcess::NotRunning) break;
+  }
+  const QByteArray number = server_.readLine().trimmed();
+  if (number.isEmpty()) {
+    *problem = QStringLiteral("Xvfb did not start: ") +
+               QString::fromLocal8Bit(server_.readAllStandardError());
+    return false;
+  }
+  name_ = QStringLiteral(":") + QString::fromLatin1(number);
+  XSetErrorHandler(&ignoreXError);
+  connection_ = XOpenDisplay(name_.toLocal8Bit().constData());
+  if (connection_ == nullptr) {
+    *problem = QStringLiteral("cannot open display ") + name_;
+    return false;
+  }
+  // Qt sends its answers to pings to the root window, to whoever watches
+  // the root's structure.
+  XSelectInput(asDisplay(connection_), DefaultRootWindow(asDisplay(connection_)),
+               StructureNotifyMask);
+  return true;
+}
+
+QList<XWindow> XDisplay::windows() const {
+  QList<XWindow> found;
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return found;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    return found;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    if (attributes.map_state != IsViewable) continue;
+    found.append({children[i], windowPid(display, children[i]), windowTitle(display, children[i])});
+  }
+  if (children != nullptr) XFree(children);
+  XSync(display, False);
+  // The root's events are only wanted for the pings' answers.
+  while (XPending(display) > 0) {
+    XEvent ignored {};
+    XNextEvent(display, &ignored);
+  }
+  return found;
+}
+
+bool XDisplay::sendCloseRequest(const XWindow& window) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  XEvent event {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.id;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, window.id, False, NoEventMask, &event);
+  XSync(display, False);
+  return sent != 0;
+}
+
+bool XDisplay::roundTrip(const XWindow& window, int timeoutMs) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+  const long serial = ++pings_;
+  XEvent event {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.id;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = serial;
+  event.xclient.data.l[2] = static_cast<long>(window.id);
+  XSendEvent(display, window.id, False, NoEventMask, &event);
+  XFlush(display);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < timeoutMs) {
+    while (XPending(display) > 0) {
+      XEvent answer {};
+      XNextEvent(display, &answer);
+      if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+          static_cast<Atom>(answer.xclient.data.l[0]) == ping &&
+          answer.xclient.data.l[1] == serial) {
+        return true;
+      }
+    }
+    QThread::msleep(5);
+  }
+  return false;
+}
+
+bool XDisplay::xdotool(const QStringList& arguments, QString* problem) const {
+  return runTool(xdotoolPath(), arguments, name_, problem);
+}
+
+bool XDisplay::typeInto(const XWindow& window, const QStringList& steps, QString* problem) const {
+  // No window manager hands out the keyboard here: give it to the window directly.
+  if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.id)},
+               problem)) {
+    return false;
+  }
+  for (const QString& step : steps) {
+    const bool isKey = step.startsWith(QLatin1Char('<')) && step.endsWith(QLatin1Char('>'));
+    const QStringList arguments =
+        isKey ? QStringList{QStringLiteral("key"), step.mid(1, step.size() - 2)}
+              : QStringList{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                            step};
+    if (!xdotool(arguments, problem)) return false;
+  }
+  if (roundTrip(window)) return true;
+  if (problem) *problem = QStringLiteral("the window did not answer a ping after the typing");
+  return false;
+}
+
+bool XDisplay::click(const XWindow& window, int x, int y, QString* problem) const {
+  return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.id),
+                  QString::number(x), QString::number(y), QStringLiteral("click"),
+                  QStringLiteral("1")},
+                 problem);
+}
+
+}  // namespace wb::systemtest

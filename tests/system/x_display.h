@@ -1,0 +1,62 @@
+#pragma once
+// An X server of the test's own (Xvfb on a free display, no window
+// manager), what is on its screen, and the input a user would give it.
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace wb::systemtest {
+
+struct XWindow {
+  unsigned long id = 0;
+  qint64 pid = 0;  // of the program that made it (_NET_WM_PID), 0 when unknown
+  QString title;
+};
+
+class XDisplay {
+ public:
+  XDisplay() = default;
+  ~XDisplay();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  // Starts Xvfb on a display number nobody uses. problem says why not.
+  bool start(QString* problem);
+  QString name() const { return name_; }
+
+  // The viewable top-level windows. Without a window manager these are the
+  // programs' own windows, straight below the root.
+  QList<XWindow> windows() const;
+
+  // The window manager's close request: a WM_DELETE_WINDOW client message,
+  // as a close box or Alt+F4 sends it.
+  bool sendCloseRequest(const XWindow& window) const;
+
+  // Returns once the program has taken in every event sent to the window
+  // so far: it answers a _NET_WM_PING only when its queue reaches it. A
+  // close that comes another way (a signal, the session manager) must not
+  // overtake the keys typed before it.
+  bool roundTrip(const XWindow& window, int timeoutMs = 10000) const;
+
+  // Input through xdotool (XTEST), as from a real keyboard and mouse.
+  // steps: text to type, or a key name in angle brackets ("<Return>").
+  bool typeInto(const XWindow& window, const QStringList& steps, QString* problem = nullptr) const;
+  // A left click at a point in the window's client area, in pixels.
+  bool click(const XWindow& window, int x, int y, QString* problem = nullptr) const;
+  bool xdotool(const QStringList& arguments, QString* problem = nullptr) const;
+
+ private:
+  QProcess server_;
+  QString name_;
+  void* connection_ = nullptr;  // Display*, kept out of this header
+  mutable long pings_ = 0;
+};
+
+// Where xdotool lies, or empty with the package to install.
+QString xdotoolPath();
+
+}  // namespace wb::systemtest
