@@ -24,9 +24,16 @@ class SilentView final : public wb::SheetView {
 
 wb::LoadSheet workedExample() {
   wb::LoadSheet sheet;
-  constexpr std::array<std::pair<int, const char*>, 10> entries{{{0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"},
-                                                                 {10, "50"}, {12, "20"}, {14, "30"}, {18, "600"},
-                                                                 {22, "24"}, {26, "300"}}};
+  constexpr std::array<std::pair<int, const char*>, 10> entries{{{0, "4012"},
+                                                                 {1, "3125"},
+                                                                 {2, "170"},
+                                                                 {4, "155"},
+                                                                 {10, "50"},
+                                                                 {12, "20"},
+                                                                 {14, "30"},
+                                                                 {18, "600"},
+                                                                 {22, "24"},
+                                                                 {26, "300"}}};
   for (const auto& [field, text] : entries) sheet.txt.at(static_cast<std::size_t>(field)) = text;
   return sheet;
 }
@@ -47,8 +54,8 @@ struct Point {
   std::int16_t weight;
   std::int16_t moment;
 };
-constexpr std::array<Point, 8> kPoints{{{4000, 3200}, {4437, 3461}, {5013, 3930}, {4713, 3679},
-                                        {4650, 3725}, {5000, 4400}, {5500, 4600}, {3250, 2800}}};
+constexpr std::array<Point, 8> kPoints{
+    {{4000, 3200}, {4437, 3461}, {5013, 3930}, {4713, 3679}, {4650, 3725}, {5000, 4400}, {5500, 4600}, {3250, 2800}}};
 
 void lookupCgPoints(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,13 +1,13 @@
 // The centre-of-gravity lookup: grid points, interpolation, marked cells,
 // points off the table, the CG text and the lookup from field texts.
 
-#include <QtTest>
+#include "engine/cg_lookup.h"
 
+#include <QtTest>
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "engine/cg_lookup.h"
 #include "tests/engine/sheet_testkit.h"
 
 using wbtest::qs;
@@ -37,6 +37,8 @@ void CgLookupTest::lookupCg_data() {
   QTest::newRow("heavier than the table uses the 5500 row") << 5550 << 4300 << 78.1f << QStringLiteral(" 78.10");
   QTest::newRow("marked grid point") << 4000 << 2800 << 0.0f << QStringLiteral("---");
   QTest::newRow("one marked neighbour of three") << 4050 << 3550 << 0.0f << QStringLiteral("---");
+  QTest::newRow("only the upper left cell marked") << 3750 << 2650 << 0.0f << QStringLiteral("---");
+  QTest::newRow("beside the marked cell, all four valued") << 3720 << 2700 << 72.42f << QStringLiteral(" 72.42");
   QTest::newRow("no column") << 5500 << 4700 << 0.0f << QStringLiteral("---");
   QTest::newRow("no row") << 3250 << 2800 << 0.0f << QStringLiteral("---");
 
@@ -125,8 +127,10 @@ void CgLookupTest::cgTextFor_data() {
   QTest::newRow("worked take-off") << QByteArray("5013") << QByteArray("3930") << QStringLiteral(" 78.39");
   QTest::newRow("worked landing") << QByteArray("4713") << QByteArray("3679") << QStringLiteral(" 78.12");
   // The texts are converted to the nearest whole number, halves to the even neighbour.
-  QTest::newRow("4012.5 is looked up as 4012") << QByteArray("4012.5") << QByteArray("3200") << QStringLiteral(" 79.76");
-  QTest::newRow("4013.5 is looked up as 4014") << QByteArray("4013.5") << QByteArray("3200") << QStringLiteral(" 79.72");
+  QTest::newRow("4012.5 is looked up as 4012")
+      << QByteArray("4012.5") << QByteArray("3200") << QStringLiteral(" 79.76");
+  QTest::newRow("4013.5 is looked up as 4014")
+      << QByteArray("4013.5") << QByteArray("3200") << QStringLiteral(" 79.72");
   QTest::newRow("moment 3200.5 is 3200") << QByteArray("4000") << QByteArray("3200.5") << QStringLiteral(" 80.00");
   QTest::newRow("moment 3201.6 is 3202") << QByteArray("4000") << QByteArray("3201.6") << QStringLiteral(" 80.05");
   QTest::newRow("moment 3203.5 is 3204") << QByteArray("4000") << QByteArray("3203.5") << QStringLiteral(" 80.10");
@@ -136,8 +140,12 @@ void CgLookupTest::cgTextFor_data() {
   QTest::newRow("weight beyond 16 bits") << QByteArray("40000") << QByteArray("3000") << QStringLiteral("---");
   QTest::newRow("weight rounds to 32768") << QByteArray("32767.5") << QByteArray("4300") << QStringLiteral("---");
   QTest::newRow("largest weight") << QByteArray("32767") << QByteArray("4300") << QStringLiteral(" 78.10");
+  // A number beyond 16 bits must not wrap round onto the table: 69536 is 4000 + 65536.
+  QTest::newRow("weight that would wrap to 4000") << QByteArray("69536") << QByteArray("3200") << QStringLiteral("---");
+  QTest::newRow("moment that would wrap to 3200") << QByteArray("4000") << QByteArray("68736") << QStringLiteral("---");
   QTest::newRow("moment beyond 16 bits") << QByteArray("4000") << QByteArray("99999") << QStringLiteral("---");
-  QTest::newRow("negative moment beyond 16 bits") << QByteArray("4000") << QByteArray("-40000") << QStringLiteral("---");
+  QTest::newRow("negative moment beyond 16 bits")
+      << QByteArray("4000") << QByteArray("-40000") << QStringLiteral("---");
   QTest::newRow("exponent weight") << QByteArray("1E+20") << QByteArray("3000") << QStringLiteral("---");
   QTest::newRow("huge negative weight") << QByteArray("-1E+300") << QByteArray("3125") << QStringLiteral("---");
   QTest::newRow("9e99") << QByteArray("9e99") << QByteArray("9e99") << QStringLiteral("---");

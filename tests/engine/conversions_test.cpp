@@ -1,8 +1,9 @@
 // The shared number helpers: reading an entry, narrowing to 16 bits, rounding
 // half up and writing a result text.
 
-#include <QtTest>
+#include "engine/conversions.h"
 
+#include <QtTest>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/conversions.h"
 #include "tests/engine/sheet_testkit.h"
 
 using wbtest::qs;
@@ -113,16 +113,24 @@ void ConversionsTest::leadingNumberReadsHundredsOfDigits() {
 }
 
 void ConversionsTest::leadingNumberIgnoresTheLocale() {
-  // A German locale writes the decimal point as a comma; entries still read the full stop.
+  // Many locales write the decimal point as a comma; entries still read the full stop.
   const char* before = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = before != nullptr ? before : "C";
-  const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+      comma = name;
+      break;
+    }
+  }
   const double read = wb::leadingNumber("4436.5");
   const std::string text = wb::numberText(4436.5);
+  const std::string exponentText = wb::numberText(-1.5e20);
   std::setlocale(LC_NUMERIC, saved.c_str());
-  if (!switched) QSKIP("the de_DE.UTF-8 locale is not installed");
+  if (comma == nullptr) QSKIP("no locale with a decimal comma is installed");
   QCOMPARE(read, 4436.5);
   QCOMPARE(qs(text), QStringLiteral("4436.5"));
+  QCOMPARE(qs(exponentText), QStringLiteral("-1.5E+20"));
 }
 
 void ConversionsTest::toInt16RoundsHalvesToEven_data() {

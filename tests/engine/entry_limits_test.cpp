@@ -2,11 +2,11 @@
 // tests run when the focus leaves a field, their order, their messages and
 // focus, their resets, and the silence while a warning is pending.
 
-#include <QtTest>
+#include "engine/entry_limits.h"
 
+#include <QtTest>
 #include <string>
 
-#include "engine/entry_limits.h"
 #include "engine/load_sheet.h"
 #include "tests/engine/expected_warnings.h"
 #include "tests/engine/sheet_testkit.h"
@@ -83,11 +83,13 @@ void EntryLimitsTest::stationLimits_data() {
     const char* atLimit;
     const char* justOver;
   };
-  constexpr Limit limits[] = {{2, "200", "201"},  {4, "200", "201"},  {6, "200", "201"},   {8, "200", "201"},
+  constexpr Limit limits[] = {{2, "200", "201"},  {4, "200", "201"},  {6, "200", "201"},  {8, "200", "201"},
                               {10, "300", "301"}, {12, "400", "401"}, {14, "120", "121"}, {18, "1032", "1033"}};
   for (const Limit& limit : limits) {
-    QTest::addRow("txt(%d) at %s passes", limit.field, limit.atLimit) << limit.field << QByteArray(limit.atLimit) << false;
-    QTest::addRow("txt(%d) at %s fires", limit.field, limit.justOver) << limit.field << QByteArray(limit.justOver) << true;
+    QTest::addRow("txt(%d) at %s passes", limit.field, limit.atLimit)
+        << limit.field << QByteArray(limit.atLimit) << false;
+    QTest::addRow("txt(%d) at %s fires", limit.field, limit.justOver)
+        << limit.field << QByteArray(limit.justOver) << true;
   }
   // Weights are compared as doubles; the fuel as whole pounds, halves to the even neighbour.
   QTest::newRow("seat 200.5 fires") << 2 << QByteArray("200.5") << true;
@@ -143,7 +145,8 @@ void EntryLimitsTest::stationRowsFireInOrder_data() {
   const char* over[] = {"250", "250", "250", "250", "350", "450", "150", "1100"};
   for (std::size_t a = 0; a < kStationWarnings.size(); ++a) {
     for (std::size_t b = a + 1; b < kStationWarnings.size(); ++b) {
-      QTest::addRow("txt(%d) %s before txt(%d) %s", kStationWarnings[a].field, over[a], kStationWarnings[b].field, over[b])
+      QTest::addRow("txt(%d) %s before txt(%d) %s", kStationWarnings[a].field, over[a], kStationWarnings[b].field,
+                    over[b])
           << int(a) << int(b);
     }
   }
@@ -243,28 +246,45 @@ void EntryLimitsTest::leavingTests_data() {
   const QByteArray w("4012"), m("3125");
   for (int field : {0, 1, 18, 22, 26}) {
     // Every field with leaving tests runs all four rows, whatever it holds itself.
-    QTest::addRow("basic weight 5501 on leaving txt(%d)", field) << QByteArray("5501") << m << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << 0;
-    QTest::addRow("basic weight 5500 on leaving txt(%d)", field) << QByteArray("5500") << m << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << kQuiet;
-    QTest::addRow("basic moment 4601 on leaving txt(%d)", field) << w << QByteArray("4601") << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << 1;
-    QTest::addRow("basic moment 4600 on leaving txt(%d)", field) << w << QByteArray("4600") << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << kQuiet;
-    QTest::addRow("taxi over fuel on leaving txt(%d)", field) << w << m << QByteArray("100") << QByteArray("150") << QByteArray("10") << field << 2;
-    QTest::addRow("flight over usable on leaving txt(%d)", field) << w << m << QByteArray("600") << QByteArray("24") << QByteArray("700") << field << 3;
+    QTest::addRow("basic weight 5501 on leaving txt(%d)", field)
+        << QByteArray("5501") << m << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << 0;
+    QTest::addRow("basic weight 5500 on leaving txt(%d)", field)
+        << QByteArray("5500") << m << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << kQuiet;
+    QTest::addRow("basic moment 4601 on leaving txt(%d)", field)
+        << w << QByteArray("4601") << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << 1;
+    QTest::addRow("basic moment 4600 on leaving txt(%d)", field)
+        << w << QByteArray("4600") << QByteArray("600") << QByteArray("24") << QByteArray("300") << field << kQuiet;
+    QTest::addRow("taxi over fuel on leaving txt(%d)", field)
+        << w << m << QByteArray("100") << QByteArray("150") << QByteArray("10") << field << 2;
+    QTest::addRow("flight over usable on leaving txt(%d)", field)
+        << w << m << QByteArray("600") << QByteArray("24") << QByteArray("700") << field << 3;
   }
   for (int field : {2, 3, 4, 6, 8, 10, 12, 14, 16, 19, 20, 23, 24, 27, 32, 34}) {
-    QTest::addRow("no leaving tests for txt(%d)", field) << QByteArray("5501") << m << QByteArray("100") << QByteArray("150") << QByteArray("10") << field << kQuiet;
+    QTest::addRow("no leaving tests for txt(%d)", field)
+        << QByteArray("5501") << m << QByteArray("100") << QByteArray("150") << QByteArray("10") << field << kQuiet;
   }
-  QTest::newRow("basic moment 4000 passes on leaving txt(1)") << w << QByteArray("4000") << QByteArray() << QByteArray() << QByteArray() << 1 << kQuiet;
-  QTest::newRow("basic weight 5500.5 fires") << QByteArray("5500.5") << m << QByteArray() << QByteArray() << QByteArray() << 0 << 0;
-  QTest::newRow("basic moment written with blanks") << w << QByteArray("4 6 0 1") << QByteArray() << QByteArray() << QByteArray() << 1 << 1;
+  QTest::newRow("basic moment 4000 passes on leaving txt(1)")
+      << w << QByteArray("4000") << QByteArray() << QByteArray() << QByteArray() << 1 << kQuiet;
+  QTest::newRow("basic weight 5500.5 fires")
+      << QByteArray("5500.5") << m << QByteArray() << QByteArray() << QByteArray() << 0 << 0;
+  QTest::newRow("basic moment written with blanks")
+      << w << QByteArray("4 6 0 1") << QByteArray() << QByteArray() << QByteArray() << 1 << 1;
   // Taxi burn over the fuel with no flight fuel: row 3 needs flight fuel, row 4 fuel left after taxi.
-  QTest::newRow("taxi over fuel, flight empty") << w << m << QByteArray("100") << QByteArray("150") << QByteArray() << 22 << kQuiet;
-  QTest::newRow("taxi equal to fuel") << w << m << QByteArray("100") << QByteArray("100") << QByteArray("10") << 22 << 3;
-  QTest::newRow("taxi over fuel, no fuel") << w << m << QByteArray() << QByteArray("150") << QByteArray("10") << 22 << kQuiet;
-  QTest::newRow("flight equal to usable fuel") << w << m << QByteArray("600") << QByteArray("24") << QByteArray("576") << 26 << kQuiet;
-  QTest::newRow("flight just over usable fuel") << w << m << QByteArray("600") << QByteArray("24") << QByteArray("576.5") << 26 << 3;
-  QTest::newRow("flight fuel with no fuel at all") << w << m << QByteArray() << QByteArray() << QByteArray("10") << 26 << 3;
+  QTest::newRow("taxi over fuel, flight empty")
+      << w << m << QByteArray("100") << QByteArray("150") << QByteArray() << 22 << kQuiet;
+  QTest::newRow("taxi equal to fuel") << w << m << QByteArray("100") << QByteArray("100") << QByteArray("10") << 22
+                                      << 3;
+  QTest::newRow("taxi over fuel, no fuel")
+      << w << m << QByteArray() << QByteArray("150") << QByteArray("10") << 22 << kQuiet;
+  QTest::newRow("flight equal to usable fuel")
+      << w << m << QByteArray("600") << QByteArray("24") << QByteArray("576") << 26 << kQuiet;
+  QTest::newRow("flight just over usable fuel")
+      << w << m << QByteArray("600") << QByteArray("24") << QByteArray("576.5") << 26 << 3;
+  QTest::newRow("flight fuel with no fuel at all")
+      << w << m << QByteArray() << QByteArray() << QByteArray("10") << 26 << 3;
   QTest::newRow("no flight fuel, no fuel") << w << m << QByteArray() << QByteArray() << QByteArray() << 26 << kQuiet;
-  QTest::newRow("worked load passes") << w << m << QByteArray("600") << QByteArray("24") << QByteArray("300") << 26 << kQuiet;
+  QTest::newRow("worked load passes") << w << m << QByteArray("600") << QByteArray("24") << QByteArray("300") << 26
+                                      << kQuiet;
 }
 
 void EntryLimitsTest::leavingTests() {

@@ -1,15 +1,15 @@
 // One pass of calcLoad over the entries: the guard, the station moments, the
 // four conditions, the gallon captions, the CG texts and what the view sees.
 
-#include <QtTest>
+#include "engine/load_sheet.h"
 
+#include <QtTest>
 #include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/load_sheet.h"
 #include "tests/engine/expected_warnings.h"
 #include "tests/engine/sheet_testkit.h"
 
@@ -49,7 +49,8 @@ const std::map<QString, EntryList>& scenarios() {
       {"basic only", withBasic({})},
       {"front seat 50", withBasic({{2, "50"}})},
       {"moments that floor to 0", withBasic({{10, "0.5"}, {14, "0.2"}})},
-      {"every station at a range end", withBasic({{2, "105"}, {4, "200"}, {6, "100"}, {8, "155"}, {10, "300"}, {12, "400"}, {14, "120"}})},
+      {"every station at a range end",
+       withBasic({{2, "105"}, {4, "200"}, {6, "100"}, {8, "155"}, {10, "300"}, {12, "400"}, {14, "120"}})},
       {"loosely written entries", withBasic({{2, " 1 7 0"}, {4, "1D2"}, {18, "600 Lbs"}, {22, "abc"}})},
       {"taxi over fuel", withBasic({{18, "100"}, {22, "150"}})},
       {"flight over fuel after taxi", withBasic({{18, "600"}, {22, "24"}, {26, "700"}})},
@@ -75,7 +76,8 @@ QString shown(const wb::LoadSheet& sheet, const QString& target) {
 
 void expect(const char* scenario, std::initializer_list<std::pair<const char*, const char*>> results) {
   for (const auto& [target, text] : results) {
-    QTest::addRow("%s: %s", scenario, target) << QString::fromUtf8(scenario) << QString::fromUtf8(target) << QString::fromUtf8(text);
+    QTest::addRow("%s: %s", scenario, target)
+        << QString::fromUtf8(scenario) << QString::fromUtf8(target) << QString::fromUtf8(text);
   }
 }
 
@@ -89,6 +91,7 @@ class LoadSheetTest : public QObject {
 
  private slots:
   void typicalRoad();
+  void entryFields();
   void results_data();
   void results();
   void basicOnlyLeavesEveryStationEmpty();
@@ -127,56 +130,148 @@ void LoadSheetTest::typicalRoad() {
   QCOMPARE(qs(view.calls[1].sheetAtCall.txt[16]), QStringLiteral("4029"));
 }
 
+void LoadSheetTest::entryFields() {
+  QList<int> entries;
+  for (int field = -1; field <= wb::kFieldCount; ++field) {
+    if (wb::isEntryField(field)) entries << field;
+  }
+  QCOMPARE(entries, QList<int>({0, 1, 2, 4, 6, 8, 10, 12, 14, 18, 22, 26}));
+}
+
 void LoadSheetTest::results_data() {
   QTest::addColumn<QString>("scenario");
   QTest::addColumn<QString>("target");
   QTest::addColumn<QString>("text");
 
-  expect("worked", {{"txt(3)", "128"}, {"txt(5)", "116"}, {"txt(7)", ""}, {"txt(9)", ""},
-                    {"txt(11)", "8"}, {"txt(13)", "30"}, {"txt(15)", "54"},
-                    {"txt(16)", "4437"}, {"txt(17)", "3461"}, {"txt(23)", "469"}, {"txt(20)", "5037"},
-                    {"txt(24)", "5013"}, {"txt(25)", "3930"}, {"txt(28)", "276"}, {"txt(29)", "218"},
-                    {"txt(30)", "4713"}, {"txt(31)", "3679"},
-                    {"Lbl(20)", "100 GAL"}, {"Lbl(21)", "96 GAL"}, {"Lbl(22)", "50 GAL"}, {"Lbl(23)", "46 GAL"},
-                    {"txt(32)", " 77.97"}, {"txt(33)", " 78.39"}, {"txt(34)", " 78.12"}});
+  expect("worked", {{"txt(3)", "128"},     {"txt(5)", "116"},      {"txt(7)", ""},        {"txt(9)", ""},
+                    {"txt(11)", "8"},      {"txt(13)", "30"},      {"txt(15)", "54"},     {"txt(16)", "4437"},
+                    {"txt(17)", "3461"},   {"txt(23)", "469"},     {"txt(20)", "5037"},   {"txt(24)", "5013"},
+                    {"txt(25)", "3930"},   {"txt(28)", "276"},     {"txt(29)", "218"},    {"txt(30)", "4713"},
+                    {"txt(31)", "3679"},   {"Lbl(20)", "100 GAL"}, {"Lbl(21)", "96 GAL"}, {"Lbl(22)", "50 GAL"},
+                    {"Lbl(23)", "46 GAL"}, {"txt(32)", " 77.97"},  {"txt(33)", " 78.39"}, {"txt(34)", " 78.12"}});
   // The half pound makes the ramp weight a tie: it goes to the even 5036.
-  expect("worked nose 49.5", {{"txt(11)", "8"}, {"txt(16)", "4436.5"}, {"txt(17)", "3461"}, {"txt(20)", "5036"},
-                              {"txt(23)", "469"}, {"txt(24)", "5012"}, {"txt(25)", "3930"}, {"txt(28)", "276"},
-                              {"txt(29)", "218"}, {"txt(30)", "4712.5"}, {"txt(31)", "3679"},
-                              {"Lbl(20)", "100 GAL"}, {"Lbl(21)", "96 GAL"}, {"Lbl(22)", "50 GAL"}, {"Lbl(23)", "46 GAL"},
-                              {"txt(32)", " 77.99"}, {"txt(33)", " 78.41"}, {"txt(34)", " 78.14"}});
-  expect("worked nose 50.5", {{"txt(11)", "8"}, {"txt(16)", "4437.5"}, {"txt(20)", "5038"}, {"txt(24)", "5014"},
-                              {"txt(30)", "4713.5"}, {"txt(32)", " 77.96"}, {"txt(33)", " 78.38"}, {"txt(34)", " 78.10"}});
-  expect("worked taxi 24.5", {{"txt(23)", "469"}, {"txt(20)", "5037"}, {"txt(24)", "5012.5"}, {"txt(25)", "3930"},
-                              {"txt(28)", "275.5"}, {"txt(29)", "218"}, {"txt(30)", "4712.5"}, {"txt(31)", "3679"},
-                              {"Lbl(20)", "100 GAL"}, {"Lbl(21)", "96 GAL"}, {"Lbl(22)", "50 GAL"}, {"Lbl(23)", "46 GAL"},
-                              {"txt(32)", " 77.97"}, {"txt(33)", " 78.41"}, {"txt(34)", " 78.14"}});
-  expect("basic only", {{"txt(16)", "4012"}, {"txt(17)", "3125"}, {"txt(20)", "4012"}, {"txt(23)", ""},
-                        {"txt(24)", "4012"}, {"txt(25)", "3125"}, {"txt(28)", "0"}, {"txt(29)", ""},
-                        {"txt(30)", "4012"}, {"txt(31)", "3125"},
-                        {"Lbl(20)", ""}, {"Lbl(21)", ""}, {"Lbl(22)", ""}, {"Lbl(23)", ""},
-                        {"txt(32)", " 77.83"}, {"txt(33)", " 77.83"}, {"txt(34)", " 77.83"}});
+  expect("worked nose 49.5", {{"txt(11)", "8"},
+                              {"txt(16)", "4436.5"},
+                              {"txt(17)", "3461"},
+                              {"txt(20)", "5036"},
+                              {"txt(23)", "469"},
+                              {"txt(24)", "5012"},
+                              {"txt(25)", "3930"},
+                              {"txt(28)", "276"},
+                              {"txt(29)", "218"},
+                              {"txt(30)", "4712.5"},
+                              {"txt(31)", "3679"},
+                              {"Lbl(20)", "100 GAL"},
+                              {"Lbl(21)", "96 GAL"},
+                              {"Lbl(22)", "50 GAL"},
+                              {"Lbl(23)", "46 GAL"},
+                              {"txt(32)", " 77.99"},
+                              {"txt(33)", " 78.41"},
+                              {"txt(34)", " 78.14"}});
+  expect("worked nose 50.5", {{"txt(11)", "8"},
+                              {"txt(16)", "4437.5"},
+                              {"txt(20)", "5038"},
+                              {"txt(24)", "5014"},
+                              {"txt(30)", "4713.5"},
+                              {"txt(32)", " 77.96"},
+                              {"txt(33)", " 78.38"},
+                              {"txt(34)", " 78.10"}});
+  expect("worked taxi 24.5", {{"txt(23)", "469"},
+                              {"txt(20)", "5037"},
+                              {"txt(24)", "5012.5"},
+                              {"txt(25)", "3930"},
+                              {"txt(28)", "275.5"},
+                              {"txt(29)", "218"},
+                              {"txt(30)", "4712.5"},
+                              {"txt(31)", "3679"},
+                              {"Lbl(20)", "100 GAL"},
+                              {"Lbl(21)", "96 GAL"},
+                              {"Lbl(22)", "50 GAL"},
+                              {"Lbl(23)", "46 GAL"},
+                              {"txt(32)", " 77.97"},
+                              {"txt(33)", " 78.41"},
+                              {"txt(34)", " 78.14"}});
+  expect("basic only", {{"txt(16)", "4012"},
+                        {"txt(17)", "3125"},
+                        {"txt(20)", "4012"},
+                        {"txt(23)", ""},
+                        {"txt(24)", "4012"},
+                        {"txt(25)", "3125"},
+                        {"txt(28)", "0"},
+                        {"txt(29)", ""},
+                        {"txt(30)", "4012"},
+                        {"txt(31)", "3125"},
+                        {"Lbl(20)", ""},
+                        {"Lbl(21)", ""},
+                        {"Lbl(22)", ""},
+                        {"Lbl(23)", ""},
+                        {"txt(32)", " 77.83"},
+                        {"txt(33)", " 77.83"},
+                        {"txt(34)", " 77.83"}});
   // Below the seat table: no moment, but the weight still counts.
   expect("front seat 50", {{"txt(3)", ""}, {"txt(16)", "4062"}, {"txt(17)", "3125"}, {"txt(32)", " 76.90"}});
   // Inside the range a moment that floors to 0 is written as 0, unlike no moment at all.
   expect("moments that floor to 0", {{"txt(11)", "0"}, {"txt(15)", "0"}, {"txt(16)", "4012.7"}, {"txt(17)", "3125"}});
-  expect("every station at a range end", {{"txt(3)", "79"}, {"txt(5)", "150"}, {"txt(7)", "120"}, {"txt(9)", "186"},
-                                          {"txt(11)", "45"}, {"txt(13)", "600"}, {"txt(15)", "216"},
-                                          {"txt(16)", "5392"}, {"txt(17)", "4521"}, {"txt(32)", " 83.83"}});
-  expect("loosely written entries", {{"txt(3)", "128"}, {"txt(5)", "75"}, {"txt(16)", "4282"}, {"txt(17)", "3328"},
-                                     {"txt(20)", "4882"}, {"txt(23)", "489"}, {"txt(24)", "4882"}, {"txt(28)", "600"},
-                                     {"txt(25)", "3817"}, {"txt(29)", "489"}, {"txt(32)", " 77.67"}, {"txt(33)", " 78.16"}});
+  expect("every station at a range end", {{"txt(3)", "79"},
+                                          {"txt(5)", "150"},
+                                          {"txt(7)", "120"},
+                                          {"txt(9)", "186"},
+                                          {"txt(11)", "45"},
+                                          {"txt(13)", "600"},
+                                          {"txt(15)", "216"},
+                                          {"txt(16)", "5392"},
+                                          {"txt(17)", "4521"},
+                                          {"txt(32)", " 83.83"}});
+  expect("loosely written entries", {{"txt(3)", "128"},
+                                     {"txt(5)", "75"},
+                                     {"txt(16)", "4282"},
+                                     {"txt(17)", "3328"},
+                                     {"txt(20)", "4882"},
+                                     {"txt(23)", "489"},
+                                     {"txt(24)", "4882"},
+                                     {"txt(28)", "600"},
+                                     {"txt(25)", "3817"},
+                                     {"txt(29)", "489"},
+                                     {"txt(32)", " 77.67"},
+                                     {"txt(33)", " 78.16"}});
   // The take-off weight still starts from the ramp weight less the whole taxi burn.
-  expect("taxi over fuel", {{"txt(23)", ""}, {"txt(20)", "4112"}, {"txt(24)", "3962"}, {"txt(25)", "3125"},
-                            {"txt(28)", "-50"}, {"txt(29)", ""}, {"txt(30)", "3962"}, {"txt(31)", "3125"},
-                            {"Lbl(20)", "17 GAL"}, {"Lbl(21)", ""}, {"Lbl(22)", ""}, {"Lbl(23)", ""},
-                            {"txt(33)", " 78.77"}, {"txt(34)", " 78.77"}});
-  expect("flight over fuel after taxi", {{"txt(23)", "469"}, {"txt(20)", "4612"}, {"txt(24)", "4588"}, {"txt(25)", "3594"},
-                                         {"txt(28)", "-124"}, {"txt(29)", ""}, {"txt(30)", "3888"}, {"txt(31)", "3125"},
-                                         {"Lbl(20)", "100 GAL"}, {"Lbl(21)", "96 GAL"}, {"Lbl(22)", "117 GAL"}, {"Lbl(23)", ""},
-                                         {"txt(33)", " 78.28"}, {"txt(34)", " 80.20"}});
-  expect("negative fuel", {{"txt(20)", "4006"}, {"txt(23)", ""}, {"txt(24)", "4006"}, {"txt(28)", "-6"},
-                           {"txt(30)", "4006"}, {"Lbl(20)", ""}, {"Lbl(21)", ""}, {"Lbl(23)", ""}, {"txt(33)", " 77.94"}});
+  expect("taxi over fuel", {{"txt(23)", ""},
+                            {"txt(20)", "4112"},
+                            {"txt(24)", "3962"},
+                            {"txt(25)", "3125"},
+                            {"txt(28)", "-50"},
+                            {"txt(29)", ""},
+                            {"txt(30)", "3962"},
+                            {"txt(31)", "3125"},
+                            {"Lbl(20)", "17 GAL"},
+                            {"Lbl(21)", ""},
+                            {"Lbl(22)", ""},
+                            {"Lbl(23)", ""},
+                            {"txt(33)", " 78.77"},
+                            {"txt(34)", " 78.77"}});
+  expect("flight over fuel after taxi", {{"txt(23)", "469"},
+                                         {"txt(20)", "4612"},
+                                         {"txt(24)", "4588"},
+                                         {"txt(25)", "3594"},
+                                         {"txt(28)", "-124"},
+                                         {"txt(29)", ""},
+                                         {"txt(30)", "3888"},
+                                         {"txt(31)", "3125"},
+                                         {"Lbl(20)", "100 GAL"},
+                                         {"Lbl(21)", "96 GAL"},
+                                         {"Lbl(22)", "117 GAL"},
+                                         {"Lbl(23)", ""},
+                                         {"txt(33)", " 78.28"},
+                                         {"txt(34)", " 80.20"}});
+  expect("negative fuel", {{"txt(20)", "4006"},
+                           {"txt(23)", ""},
+                           {"txt(24)", "4006"},
+                           {"txt(28)", "-6"},
+                           {"txt(30)", "4006"},
+                           {"Lbl(20)", ""},
+                           {"Lbl(21)", ""},
+                           {"Lbl(23)", ""},
+                           {"txt(33)", " 77.94"}});
   // The fuel entry is narrowed to whole pounds with halves to the even neighbour.
   expect("fuel 600.5 rounds to even", {{"txt(20)", "4612"}, {"txt(28)", "600"}, {"Lbl(20)", "100 GAL"}});
   expect("fuel 601.5 rounds to even", {{"txt(20)", "4614"}, {"txt(28)", "602"}, {"Lbl(20)", "100 GAL"}});
@@ -196,7 +291,8 @@ void LoadSheetTest::basicOnlyLeavesEveryStationEmpty() {
   wb::LoadSheet sheet = sheetFor(QStringLiteral("basic only"));
   RecordingView view(&sheet);
   calcLoad(sheet, view);
-  for (int field : kStationMomentFields) QVERIFY2(sheet.txt.at(field).empty(), qPrintable(QStringLiteral("txt(%1)").arg(field)));
+  for (int field : kStationMomentFields)
+    QVERIFY2(sheet.txt.at(field).empty(), qPrintable(QStringLiteral("txt(%1)").arg(field)));
   QCOMPARE(view.sequence(), QStringLiteral("R"));
 }
 
@@ -269,20 +365,36 @@ void LoadSheetTest::fuelCaptions_data() {
   QTest::addColumn<QString>("remaining");
 
   const QString none;
-  QTest::newRow("1 Lbs is 0 GAL") << QByteArray("1") << QByteArray() << QByteArray() << "0 GAL" << "0 GAL" << none << "0 GAL";
-  QTest::newRow("2 Lbs is 0 GAL") << QByteArray("2") << QByteArray() << QByteArray() << "0 GAL" << "0 GAL" << none << "0 GAL";
-  QTest::newRow("3 Lbs is 1 GAL") << QByteArray("3") << QByteArray() << QByteArray() << "1 GAL" << "1 GAL" << none << "1 GAL";
-  QTest::newRow("2.5 Lbs reads as 2") << QByteArray("2.5") << QByteArray() << QByteArray() << "0 GAL" << "0 GAL" << none << "0 GAL";
+  QTest::newRow("1 Lbs is 0 GAL") << QByteArray("1") << QByteArray() << QByteArray() << "0 GAL"
+                                  << "0 GAL" << none << "0 GAL";
+  QTest::newRow("2 Lbs is 0 GAL") << QByteArray("2") << QByteArray() << QByteArray() << "0 GAL"
+                                  << "0 GAL" << none << "0 GAL";
+  QTest::newRow("3 Lbs is 1 GAL") << QByteArray("3") << QByteArray() << QByteArray() << "1 GAL"
+                                  << "1 GAL" << none << "1 GAL";
+  QTest::newRow("2.5 Lbs reads as 2") << QByteArray("2.5") << QByteArray() << QByteArray() << "0 GAL"
+                                      << "0 GAL" << none << "0 GAL";
   QTest::newRow("no fuel") << QByteArray("0") << QByteArray() << QByteArray() << none << none << none << none;
   QTest::newRow("empty fuel") << QByteArray() << QByteArray() << QByteArray() << none << none << none << none;
   QTest::newRow("negative fuel") << QByteArray("-6") << QByteArray() << QByteArray() << none << none << none << none;
-  QTest::newRow("worked") << QByteArray("600") << QByteArray("24") << QByteArray("300") << "100 GAL" << "96 GAL" << "50 GAL" << "46 GAL";
-  QTest::newRow("taxi burns it all") << QByteArray("600") << QByteArray("600") << QByteArray() << "100 GAL" << none << none << none;
-  QTest::newRow("taxi over fuel") << QByteArray("100") << QByteArray("150") << QByteArray() << "17 GAL" << none << none << none;
-  QTest::newRow("flight fuel only") << QByteArray() << QByteArray() << QByteArray("9") << none << none << "2 GAL" << none;
-  QTest::newRow("negative flight fuel") << QByteArray("60") << QByteArray() << QByteArray("-6") << "10 GAL" << "10 GAL" << none << "11 GAL";
-  QTest::newRow("fractional taxi") << QByteArray("600") << QByteArray("24.5") << QByteArray("300") << "100 GAL" << "96 GAL" << "50 GAL" << "46 GAL";
-  QTest::newRow("largest fuel entry") << QByteArray("9999") << QByteArray() << QByteArray("9999") << "1667 GAL" << "1667 GAL" << "1667 GAL" << none;
+  QTest::newRow("worked") << QByteArray("600") << QByteArray("24") << QByteArray("300") << "100 GAL"
+                          << "96 GAL"
+                          << "50 GAL"
+                          << "46 GAL";
+  QTest::newRow("taxi burns it all") << QByteArray("600") << QByteArray("600") << QByteArray() << "100 GAL" << none
+                                     << none << none;
+  QTest::newRow("taxi over fuel") << QByteArray("100") << QByteArray("150") << QByteArray() << "17 GAL" << none << none
+                                  << none;
+  QTest::newRow("flight fuel only") << QByteArray() << QByteArray() << QByteArray("9") << none << none << "2 GAL"
+                                    << none;
+  QTest::newRow("negative flight fuel") << QByteArray("60") << QByteArray() << QByteArray("-6") << "10 GAL"
+                                        << "10 GAL" << none << "11 GAL";
+  QTest::newRow("fractional taxi") << QByteArray("600") << QByteArray("24.5") << QByteArray("300") << "100 GAL"
+                                   << "96 GAL"
+                                   << "50 GAL"
+                                   << "46 GAL";
+  QTest::newRow("largest fuel entry") << QByteArray("9999") << QByteArray() << QByteArray("9999") << "1667 GAL"
+                                      << "1667 GAL"
+                                      << "1667 GAL" << none;
 }
 
 void LoadSheetTest::fuelCaptions() {
@@ -313,25 +425,44 @@ void LoadSheetTest::guard_data() {
   QTest::addColumn<QString>("zeroFuelMoment");
 
   // The payload, with front seat 1 at 250 and thus without a moment, adds 505 Lbs and 208 moment/100.
-  QTest::newRow("3400 passes") << QByteArray("3400") << QByteArray("3125") << true << "3905" << "3333";
-  QTest::newRow("5500 passes") << QByteArray("5500") << QByteArray("3125") << true << "6005" << "3333";
-  QTest::newRow("2600 passes") << QByteArray("4012") << QByteArray("2600") << true << "4517" << "2808";
-  QTest::newRow("3600 passes") << QByteArray("4012") << QByteArray("3600") << true << "4517" << "3808";
-  QTest::newRow("blanks inside still pass") << QByteArray(" 4 0 1 2") << QByteArray("3 1 2 5") << true << "4517" << "3333";
-  QTest::newRow("3399 stops") << QByteArray("3399") << QByteArray("3125") << false << "" << "";
-  QTest::newRow("3399.9 stops") << QByteArray("3399.9") << QByteArray("3125") << false << "" << "";
-  QTest::newRow("5501 stops") << QByteArray("5501") << QByteArray("3125") << false << "" << "";
-  QTest::newRow("5500.1 stops") << QByteArray("5500.1") << QByteArray("3125") << false << "" << "";
-  QTest::newRow("2599 stops") << QByteArray("4012") << QByteArray("2599") << false << "" << "";
-  QTest::newRow("2599.9 stops") << QByteArray("4012") << QByteArray("2599.9") << false << "" << "";
-  QTest::newRow("3601 stops") << QByteArray("4012") << QByteArray("3601") << false << "" << "";
-  QTest::newRow("3600.4 stops") << QByteArray("4012") << QByteArray("3600.4") << false << "" << "";
-  QTest::newRow("moment 4000 stops") << QByteArray("4012") << QByteArray("4000") << false << "" << "";
-  QTest::newRow("empty weight stops") << QByteArray() << QByteArray("3125") << false << "" << "";
-  QTest::newRow("empty moment stops") << QByteArray("4012") << QByteArray() << false << "" << "";
-  QTest::newRow("letters stop") << QByteArray("abc") << QByteArray("3125") << false << "" << "";
-  QTest::newRow("negative weight stops") << QByteArray("-4012") << QByteArray("3125") << false << "" << "";
-  QTest::newRow("huge weight stops") << QByteArray("1e999") << QByteArray("3125") << false << "" << "";
+  QTest::newRow("3400 passes") << QByteArray("3400") << QByteArray("3125") << true << "3905"
+                               << "3333";
+  QTest::newRow("5500 passes") << QByteArray("5500") << QByteArray("3125") << true << "6005"
+                               << "3333";
+  QTest::newRow("2600 passes") << QByteArray("4012") << QByteArray("2600") << true << "4517"
+                               << "2808";
+  QTest::newRow("3600 passes") << QByteArray("4012") << QByteArray("3600") << true << "4517"
+                               << "3808";
+  QTest::newRow("blanks inside still pass") << QByteArray(" 4 0 1 2") << QByteArray("3 1 2 5") << true << "4517"
+                                            << "3333";
+  QTest::newRow("3399 stops") << QByteArray("3399") << QByteArray("3125") << false << ""
+                              << "";
+  QTest::newRow("3399.9 stops") << QByteArray("3399.9") << QByteArray("3125") << false << ""
+                                << "";
+  QTest::newRow("5501 stops") << QByteArray("5501") << QByteArray("3125") << false << ""
+                              << "";
+  QTest::newRow("5500.1 stops") << QByteArray("5500.1") << QByteArray("3125") << false << ""
+                                << "";
+  QTest::newRow("2599 stops") << QByteArray("4012") << QByteArray("2599") << false << ""
+                              << "";
+  QTest::newRow("2599.9 stops") << QByteArray("4012") << QByteArray("2599.9") << false << ""
+                                << "";
+  QTest::newRow("3601 stops") << QByteArray("4012") << QByteArray("3601") << false << ""
+                              << "";
+  QTest::newRow("3600.4 stops") << QByteArray("4012") << QByteArray("3600.4") << false << ""
+                                << "";
+  QTest::newRow("moment 4000 stops") << QByteArray("4012") << QByteArray("4000") << false << ""
+                                     << "";
+  QTest::newRow("empty weight stops") << QByteArray() << QByteArray("3125") << false << ""
+                                      << "";
+  QTest::newRow("empty moment stops") << QByteArray("4012") << QByteArray() << false << ""
+                                      << "";
+  QTest::newRow("letters stop") << QByteArray("abc") << QByteArray("3125") << false << ""
+                                << "";
+  QTest::newRow("negative weight stops") << QByteArray("-4012") << QByteArray("3125") << false << ""
+                                         << "";
+  QTest::newRow("huge weight stops") << QByteArray("1e999") << QByteArray("3125") << false << ""
+                                     << "";
 }
 
 void LoadSheetTest::guard() {

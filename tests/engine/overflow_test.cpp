@@ -3,7 +3,6 @@
 // that the next sound pass leaves no trace of them.
 
 #include <QtTest>
-
 #include <cmath>
 #include <string>
 
@@ -77,8 +76,12 @@ void OverflowTest::fuelBeyond16Bits() {
   QCOMPARE(view.sequence(), QStringLiteral("R"));
   QVERIFY(!sheet.fuelLoadedFits);
   QCOMPARE(int(sheet.fuelLoaded), nearestEnd);
-  for (int field : kFuelDerivedFields) QVERIFY2(sheet.txt.at(field).empty(), qPrintable(QStringLiteral("txt(%1) is \"%2\"").arg(field).arg(qs(sheet.txt.at(field)))));
-  for (int label : kFuelDerivedLabels) QVERIFY2(sheet.lbl(label).empty(), qPrintable(QStringLiteral("Lbl(%1) is \"%2\"").arg(label).arg(qs(sheet.lbl(label)))));
+  for (int field : kFuelDerivedFields)
+    QVERIFY2(sheet.txt.at(field).empty(),
+             qPrintable(QStringLiteral("txt(%1) is \"%2\"").arg(field).arg(qs(sheet.txt.at(field)))));
+  for (int label : kFuelDerivedLabels)
+    QVERIFY2(sheet.lbl(label).empty(),
+             qPrintable(QStringLiteral("Lbl(%1) is \"%2\"").arg(label).arg(qs(sheet.lbl(label)))));
   QVERIFY(std::isnan(sheet.takeoffFuel));
   QVERIFY(std::isnan(sheet.takeoffWeight));
   QVERIFY(std::isnan(sheet.landingFuel));
@@ -135,10 +138,14 @@ void OverflowTest::rampBeyond16BitsFromASeat_data() {
   QTest::addColumn<QString>("landingWeight");
   QTest::addColumn<bool>("warns");
 
-  QTest::newRow("9e9") << QByteArray("9e9") << "9000004267" << "9000004543" << true;
-  QTest::newRow("40000") << QByteArray("40000") << "44267" << "44543" << true;
-  QTest::newRow("-9e9") << QByteArray("-9e9") << "-8999995733" << "-8999995457" << false;
-  QTest::newRow("-40000") << QByteArray("-40000") << "-35733" << "-35457" << false;
+  QTest::newRow("9e9") << QByteArray("9e9") << "9000004267"
+                       << "9000004543" << true;
+  QTest::newRow("40000") << QByteArray("40000") << "44267"
+                         << "44543" << true;
+  QTest::newRow("-9e9") << QByteArray("-9e9") << "-8999995733"
+                        << "-8999995457" << false;
+  QTest::newRow("-40000") << QByteArray("-40000") << "-35733"
+                          << "-35457" << false;
 }
 
 void OverflowTest::rampBeyond16BitsFromASeat() {
@@ -251,7 +258,9 @@ void OverflowTest::taxiThatOverflowsADouble() {
   calcLoad(sheet, view);
   QCOMPARE(view.sequence(), QStringLiteral("R"));
   QCOMPARE(qs(sheet.txt[20]), QStringLiteral("5037"));
-  for (int field : {23, 24, 28, 29, 30}) QVERIFY2(sheet.txt.at(field).empty(), qPrintable(QStringLiteral("txt(%1) is \"%2\"").arg(field).arg(qs(sheet.txt.at(field)))));
+  for (int field : {23, 24, 28, 29, 30})
+    QVERIFY2(sheet.txt.at(field).empty(),
+             qPrintable(QStringLiteral("txt(%1) is \"%2\"").arg(field).arg(qs(sheet.txt.at(field)))));
   QCOMPARE(qs(sheet.txt[33]), QStringLiteral("---"));
   QCOMPARE(qs(sheet.txt[34]), QStringLiteral("---"));
   QCOMPARE(qs(sheet.lbl(21)), QString());

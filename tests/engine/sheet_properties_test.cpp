@@ -2,12 +2,11 @@
 // tests keep the sheet's texts well formed, never leak state from one pass
 // into the next, and warn at most once, exactly when a limit is exceeded.
 
-#include <QtTest>
-
 #include <QRegularExpression>
-
+#include <QtTest>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -73,9 +72,13 @@ class EntryGenerator {
  public:
   explicit EntryGenerator(std::uint32_t seed) : rng_(seed) {}
 
-  std::string basicWeight() { return chance(85) ? wholeOrHalf(3300, 5600) : anyText(); }
-  std::string basicMoment() { return chance(85) ? wholeOrHalf(2500, 3700) : anyText(); }
-  std::string payload(int top) { return chance(25) ? std::string() : chance(60) ? wholeOrHalf(0, top) : anyText(); }
+  std::string basicWeight() { return chance(10) ? limit() : chance(85) ? wholeOrHalf(3300, 5600) : anyText(); }
+  std::string basicMoment() { return chance(10) ? limit() : chance(85) ? wholeOrHalf(2500, 3700) : anyText(); }
+  std::string payload(int top) {
+    if (chance(25)) return std::string();
+    if (chance(15)) return limit();
+    return chance(60) ? wholeOrHalf(0, top) : anyText();
+  }
   std::string taxi() {
     if (chance(8)) {
       const std::string sign = chance(20) ? "-" : "";
@@ -103,6 +106,13 @@ class EntryGenerator {
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
   char pick(std::string_view from) { return from[static_cast<std::size_t>(between(0, int(from.size()) - 1))]; }
 
+  // The numbers at which some test or rule changes its answer, and one past them.
+  std::string limit() {
+    static constexpr std::array<std::string_view, 26> kLimits{
+        "0",    "60",   "100",  "120",  "121",  "200",  "201",  "300",  "301",  "400",  "401",  "996", "1032",
+        "1033", "2600", "2599", "3400", "3399", "3600", "3601", "4600", "4601", "5500", "5501", "576", "24"};
+    return std::string(kLimits[static_cast<std::size_t>(between(0, int(kLimits.size()) - 1))]);
+  }
   std::string wholeOrHalf(int low, int high) {
     std::string text = std::to_string(between(low, high));
     if (chance(15)) text += ".5";
@@ -115,14 +125,17 @@ class EntryGenerator {
   }
   std::string anyText() {
     static constexpr std::array<std::string_view, 24> kSpecials{
-        "9e99", "1e999", "-1e999", "-0", "32767", "-32768", "32768", "1D5", "2.5E2", "", "   ", "\t", "9e9", "-9e9",
-        "abc", "&H10", "1e", "1e+", ".", "-", "1e-999", "4 0 1 2", "1032.5", "0.49999999999999994"};
+        "9e99",  "1e999", "-1e999", "-0", "32767",  "-32768",  "32768",  "1D5",
+        "2.5E2", "",      "   ",    "\t", "9e9",    "-9e9",    "abc",    "&H10",
+        "1e",    "1e+",   ".",      "-",  "1e-999", "4 0 1 2", "1032.5", "0.49999999999999994"};
     if (chance(35)) return std::string(kSpecials[static_cast<std::size_t>(between(0, int(kSpecials.size()) - 1))]);
     std::string text;
     const int pieces = between(0, 10);
     for (int i = 0; i < pieces; ++i) {
       switch (between(0, 7)) {
-        case 0: case 1: case 2: text += digits(between(1, 5)); break;
+        case 0:
+        case 1:
+        case 2: text += digits(between(1, 5)); break;
         case 3: text += pick("+-"); break;
         case 4: text += '.'; break;
         case 5: text += pick("EeDd"); break;
@@ -155,7 +168,7 @@ bool guardPasses(const wb::LoadSheet& sheet) {
 
 // The first station row that must fire for the numbers a pass read, or -1.
 int expectedStationRow(const wb::LoadSheet& s) {
-  const bool over[] = {s.front1Weight > 200, s.front2Weight > 200, s.rear1Weight > 200, s.rear2Weight > 200,
+  const bool over[] = {s.front1Weight > 200,    s.front2Weight > 200,    s.rear1Weight > 200,    s.rear2Weight > 200,
                        s.noseCargoWeight > 300, s.seatCargoWeight > 400, s.aftCargoWeight > 120, s.fuelLoaded > 1032};
   for (int row = 0; row < 8; ++row) {
     if (over[row]) return row;
@@ -191,19 +204,33 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   }
   for (int field : kMomentFields) {
     const QString text = qs(after.txt.at(field));
-    if (!text.isEmpty() && !integerPattern().match(text).hasMatch()) return QStringLiteral("moment txt(%1) \"%2\"").arg(field).arg(text);
+    if (!text.isEmpty() && !integerPattern().match(text).hasMatch())
+      return QStringLiteral("moment txt(%1) \"%2\"").arg(field).arg(text);
   }
   for (int field : kWeightResultFields) {
     const QString text = qs(after.txt.at(field));
-    if (!text.isEmpty() && !numberPattern().match(text).hasMatch()) return QStringLiteral("weight txt(%1) \"%2\"").arg(field).arg(text);
+    if (!text.isEmpty() && !numberPattern().match(text).hasMatch())
+      return QStringLiteral("weight txt(%1) \"%2\"").arg(field).arg(text);
   }
+  // Each caption shows its quantity in whole gallons when there is some, and nothing otherwise.
+  const wb::LoadSheet& shown = view.calls.front().sheetAtCall;  // before any warning's reset
+  const double quantities[] = {shown.fuelLoadedFits ? double(shown.fuelLoaded) : 0.0, shown.takeoffFuel,
+                               shown.flightFuel, shown.landingFuel};
   for (int label = 20; label <= 23; ++label) {
     const QString text = qs(after.lbl(label));
-    if (!text.isEmpty() && !gallonPattern().match(text).hasMatch()) return QStringLiteral("Lbl(%1) \"%2\"").arg(label).arg(text);
+    if (!text.isEmpty() && !gallonPattern().match(text).hasMatch())
+      return QStringLiteral("Lbl(%1) \"%2\"").arg(label).arg(text);
+    const double q = quantities[label - 20];
+    const double gallons = std::floor(q / 6 + 0.5);
+    const std::string expected = q > 0 && std::isfinite(gallons) ? wb::numberText(gallons) + " GAL" : std::string();
+    if (after.lbl(label) != expected)
+      return QStringLiteral("Lbl(%1) \"%2\", expected \"%3\"").arg(label).arg(text).arg(qs(expected));
   }
-  for (const auto& [cgField, weightField, momentField] : {std::array{32, 16, 17}, std::array{33, 24, 25}, std::array{34, 30, 31}}) {
+  for (const auto& [cgField, weightField, momentField] :
+       {std::array{32, 16, 17}, std::array{33, 24, 25}, std::array{34, 30, 31}}) {
     const QString text = qs(after.txt.at(cgField));
-    if (text != u"---" && !cgPattern().match(text).hasMatch()) return QStringLiteral("CG txt(%1) \"%2\"").arg(cgField).arg(text);
+    if (text != u"---" && !cgPattern().match(text).hasMatch())
+      return QStringLiteral("CG txt(%1) \"%2\"").arg(cgField).arg(text);
     // The CG follows from the texts of the condition's own fields.
     if (after.txt.at(cgField) != wb::cgTextFor(after.txt.at(weightField), after.txt.at(momentField)))
       return QStringLiteral("CG txt(%1) \"%2\" does not follow from its fields").arg(cgField).arg(text);
@@ -211,14 +238,15 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   for (const Station& station : kStations) {
     const std::optional<std::int16_t> moment = station.rule(wb::leadingNumber(after.txt.at(station.entry)));
     const std::string expected = moment ? wb::numberText(*moment) : std::string();
-    if (after.txt.at(station.moment) != expected) return QStringLiteral("station txt(%1) \"%2\"").arg(station.moment).arg(qs(after.txt.at(station.moment)));
+    if (after.txt.at(station.moment) != expected)
+      return QStringLiteral("station txt(%1) \"%2\"").arg(station.moment).arg(qs(after.txt.at(station.moment)));
   }
-  if (after.fuelLoadedFits != wb::toInt16(wb::leadingNumber(after.txt[18])).has_value()) return QStringLiteral("fuelLoadedFits is wrong");
+  if (after.fuelLoadedFits != wb::toInt16(wb::leadingNumber(after.txt[18])).has_value())
+    return QStringLiteral("fuelLoadedFits is wrong");
   if ((!after.fuelLoadedFits || !after.rampWeightFits) && (!after.txt[20].empty() || !after.txt[24].empty()))
     return QStringLiteral("a ramp or take-off weight shown that cannot be formed");
 
   // At most one warning, exactly when a station limit is exceeded, with its own text and focus.
-  const wb::LoadSheet& shown = view.calls.front().sheetAtCall;
   const int row = before.warned == -1 ? -1 : expectedStationRow(shown);
   if (row < 0) {
     if (sequence != u"R") return QStringLiteral("a warning no limit asked for");
@@ -228,9 +256,13 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   const wbtest::ExpectedWarning& expected = kStationWarnings[static_cast<std::size_t>(row)];
   if (sequence != u"RWF") return QStringLiteral("station row %1 did not fire").arg(row + 1);
   if (view.calls[1].prompt != expected.message || view.calls[2].field != expected.field)
-    return QStringLiteral("station row %1 fired as \"%2\" on txt(%3)").arg(row + 1).arg(qs(view.calls[1].prompt)).arg(view.calls[2].field);
+    return QStringLiteral("station row %1 fired as \"%2\" on txt(%3)")
+        .arg(row + 1)
+        .arg(qs(view.calls[1].prompt))
+        .arg(view.calls[2].field);
   if (after.warned != -1 || view.calls[1].warnedAtCall != -1) return QStringLiteral("warned not set before the box");
-  if (after.fuelLoaded != (expected.resetsFuelLoaded ? 0 : shown.fuelLoaded)) return QStringLiteral("fuelLoaded after the warning");
+  if (after.fuelLoaded != (expected.resetsFuelLoaded ? 0 : shown.fuelLoaded))
+    return QStringLiteral("fuelLoaded after the warning");
   return QString();
 }
 
@@ -245,16 +277,19 @@ QString leavingProblem(wb::LoadSheet& sheet, int field) {
   const bool runs = std::find(std::begin(kLeavingFields), std::end(kLeavingFields), field) != std::end(kLeavingFields);
   const int row = runs ? expectedLeavingRow(before) : -1;
   if (row < 0) {
-    if (pure.has_value() || !view.calls.empty()) return QStringLiteral("txt(%1): a leaving warning no limit asked for").arg(field);
+    if (pure.has_value() || !view.calls.empty())
+      return QStringLiteral("txt(%1): a leaving warning no limit asked for").arg(field);
     const QStringList changed = wbtest::sheetDifferences(before, sheet);
-    return changed.isEmpty() ? QString() : QStringLiteral("txt(%1): quiet leaving test changed ").arg(field) + changed.join(u"; ");
+    return changed.isEmpty() ? QString()
+                             : QStringLiteral("txt(%1): quiet leaving test changed ").arg(field) + changed.join(u"; ");
   }
   const wbtest::ExpectedWarning& expected = kLeavingWarnings[static_cast<std::size_t>(row)];
   if (view.sequence() != u"WF" || view.calls[0].prompt != expected.message || view.calls[1].field != expected.field)
     return QStringLiteral("txt(%1): leaving row %2 gave %3").arg(field).arg(row + 1).arg(view.sequence());
   if (!pure || pure->field != expected.field || pure->resetsFuelLoaded != expected.resetsFuelLoaded)
     return QStringLiteral("txt(%1): leavingTest disagrees with runLeavingTests").arg(field);
-  if (sheet.warned != -1 || view.calls[0].warnedAtCall != -1) return QStringLiteral("txt(%1): warned not set before the box").arg(field);
+  if (sheet.warned != -1 || view.calls[0].warnedAtCall != -1)
+    return QStringLiteral("txt(%1): warned not set before the box").arg(field);
   wb::LoadSheet expectedAfter = before;
   expectedAfter.warned = -1;
   if (expected.resetsFuelLoaded) expectedAfter.fuelLoaded = 0;
@@ -289,9 +324,9 @@ void SheetPropertiesTest::randomEntries() {
     const wb::LoadSheet before = sheet;
     RecordingView view(&sheet);
     calcLoad(sheet, view);
-    const QString context = QStringLiteral("sheet %1: %2: ").arg(n).arg(shownEntries(before));
+    const auto context = [&] { return QStringLiteral("sheet %1: %2: ").arg(n).arg(shownEntries(before)); };
     const QString problem = passProblem(before, sheet, view);
-    QVERIFY2(problem.isEmpty(), qPrintable(context + problem));
+    if (!problem.isEmpty()) QFAIL(qPrintable(context() + problem));
     passes += view.count(ViewCall::Results);
     stationWarnings += view.count(ViewCall::Warning);
 
@@ -301,12 +336,13 @@ void SheetPropertiesTest::randomEntries() {
     const wb::LoadSheet usedBefore = used;
     RecordingView usedView(&used);
     calcLoad(used, usedView);
-    const QStringList leaked = view.calls.empty() ? wbtest::sheetDifferences(usedBefore, used) : wbtest::sheetDifferences(sheet, used);
-    QVERIFY2(leaked.isEmpty(), qPrintable(context + QStringLiteral("second pass differs: ") + leaked.join(u"; ")));
+    const QStringList leaked =
+        view.calls.empty() ? wbtest::sheetDifferences(usedBefore, used) : wbtest::sheetDifferences(sheet, used);
+    if (!leaked.isEmpty()) QFAIL(qPrintable(context() + QStringLiteral("second pass differs: ") + leaked.join(u"; ")));
 
     for (int field = 0; field < wb::kFieldCount; ++field) {
       const QString leavingIssue = leavingProblem(sheet, field);
-      QVERIFY2(leavingIssue.isEmpty(), qPrintable(context + leavingIssue));
+      if (!leavingIssue.isEmpty()) QFAIL(qPrintable(context() + leavingIssue));
       leavingWarnings += sheet.warned == -1 ? 1 : 0;
     }
     used = sheet;

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -18,9 +17,7 @@
 
 namespace wbtest {
 
-inline QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // One call the engine made on the view, with what the sheet held at that moment.
 struct ViewCall {
@@ -63,7 +60,8 @@ class RecordingView final : public wb::SheetView {
   // The kinds in call order, "R", "W", "F": easy to compare and to read in a failure.
   QString sequence() const {
     QString out;
-    for (const ViewCall& call : calls) out += call.kind == ViewCall::Results ? u'R' : call.kind == ViewCall::Warning ? u'W' : u'F';
+    for (const ViewCall& call : calls)
+      out += call.kind == ViewCall::Results ? u'R' : call.kind == ViewCall::Warning ? u'W' : u'F';
     return out;
   }
   const ViewCall* first(ViewCall::Kind kind) const {
@@ -101,9 +99,9 @@ inline wb::LoadSheet sheetWith(Entries entries) {
 }
 
 // The load of the worked example: rear seats empty.
-inline constexpr std::pair<int, const char*> kWorkedExample[] = {
-    {0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"}, {10, "50"},
-    {12, "20"},  {14, "30"},  {18, "600"}, {22, "24"}, {26, "300"}};
+inline constexpr std::pair<int, const char*> kWorkedExample[] = {{0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"},
+                                                                 {10, "50"},  {12, "20"},  {14, "30"}, {18, "600"},
+                                                                 {22, "24"},  {26, "300"}};
 
 inline wb::LoadSheet workedExampleSheet() {
   wb::LoadSheet sheet;
@@ -126,7 +124,8 @@ inline QStringList sheetDifferences(const wb::LoadSheet& a, const wb::LoadSheet&
     if (a.lbl(i) != b.lbl(i)) out << QStringLiteral("Lbl(%1): \"%2\" vs \"%3\"").arg(i).arg(qs(a.lbl(i)), qs(b.lbl(i)));
   }
   const auto number = [&out](const char* name, double x, double y) {
-    if (!sameNumber(x, y)) out << QStringLiteral("%1: %2 vs %3").arg(QLatin1String(name)).arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
+    if (!sameNumber(x, y))
+      out << QStringLiteral("%1: %2 vs %3").arg(QLatin1String(name)).arg(x, 0, 'g', 17).arg(y, 0, 'g', 17);
   };
 #define WBTEST_NUMBER(member) number(#member, static_cast<double>(a.member), static_cast<double>(b.member))
   WBTEST_NUMBER(basicWeight);

@@ -1,0 +1,79 @@
+// One key press in the real window, from the key event to every result
+// text written and the chart repainted: the worked example is on the sheet
+// and the front seat occupant is typed and rubbed out again, so each key
+// changes txt(2) and runs a full pass without a warning.
+// Usage: window_keypress [presses]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/sheet_field.h"
+#include "app/start_up.h"
+#include "bench/perf/timing_stats.h"
+#include "chart/loading_chart.h"
+
+namespace {
+
+void typeText(wb::MainWindow& window, int field, const char* text) {
+  window.txt(field)->setFocus();
+  window.txt(field)->selectAll();
+  for (const char* c = text; *c != 0; ++c) QTest::keyClick(window.txt(field), *c);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  wb::setUpApplicationFont();
+  const int presses = argc > 1 ? std::atoi(argv[1]) : 3000;
+
+  QTemporaryDir dir;
+  wb::MainWindow window(dir.filePath(QStringLiteral("qv26kz")));
+  window.loadSheet();
+  window.showCentred();
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
+  for (auto [field, text] : {std::pair{0, "4012"}, {1, "3125"}, {4, "155"}, {10, "50"}, {12, "20"},
+                             {14, "30"}, {18, "600"}, {22, "24"}, {26, "300"}, {2, "170"}}) {
+    typeText(window, field, text);
+  }
+  QCoreApplication::processEvents();
+
+  // "170" and back to empty, again and again: six keys, six passes.
+  const std::array<int, 6> keys{Qt::Key_1, Qt::Key_7, Qt::Key_0, Qt::Key_Backspace, Qt::Key_Backspace,
+                                Qt::Key_Backspace};
+  wb::SheetField* seat = window.txt(2);
+  seat->setFocus();
+  seat->end(false);
+  std::vector<double> took;
+  took.reserve(static_cast<std::size_t>(presses));
+  QElapsedTimer clock;
+  constexpr int kWarmUp = 60;
+  // Whole rounds of the six keys, so the seat ends empty again.
+  const int total = (presses + kWarmUp + 5) / 6 * 6;
+  for (int n = 0; n < total; ++n) {
+    const int key = keys[static_cast<std::size_t>(n) % keys.size()];
+    clock.start();
+    QTest::keyClick(seat, static_cast<Qt::Key>(key));
+    QCoreApplication::processEvents();
+    window.chart()->repaint();
+    const double us = static_cast<double>(clock.nsecsElapsed()) / 1000.0;
+    if (n >= kWarmUp) took.push_back(us);  // the first ones fill the caches
+  }
+  // The worked example without its front seat 1: the passes did run.
+  if (window.txt(16)->text() != QStringLiteral("4267")) {
+    std::fprintf(stderr, "unexpected zero fuel weight %s\n", qPrintable(window.txt(16)->text()));
+    return 1;
+  }
+  wb::perf::printTimings("key press in the window", took);
+  return 0;
+}
