@@ -24,6 +24,8 @@ constexpr int kPollMs = 10;
 
 }  // namespace
 
+QString builtProgramPath() { return QStringLiteral(QV26WB_PROGRAM); }
+
 QPoint exitButtonCentre() {
   return twipsRect(10560, 270, 1095, 495).center();
 }
@@ -56,7 +58,7 @@ bool Sandbox::prepare(QString* problem) {
     *problem = QStringLiteral("cannot make the sandbox folders in ") + dir_.path();
     return false;
   }
-  const QString program = QStringLiteral(QV26WB_PROGRAM);
+  const QString program = builtProgramPath();
   if (!QFile::copy(program, programPath())) {
     *problem = QStringLiteral("cannot copy %1 to %2").arg(program, programPath());
     return false;
@@ -153,7 +155,7 @@ std::optional<XWindow> ProgramRun::waitForBox(int timeoutMs) {
 }
 
 bool ProgramRun::dismiss(const XWindow& box) {
-  return display_.typeInto(box, {QStringLiteral("<Return>")});
+  return display_.sendKeys(box, {QStringLiteral("<Return>")});
 }
 
 bool ProgramRun::waitForExit(int timeoutMs) {

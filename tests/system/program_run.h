@@ -19,6 +19,9 @@
 
 namespace wb::systemtest {
 
+// The program as built, which every sandbox copies.
+QString builtProgramPath();
+
 // The centre of the exit button cmd(1), in pixels of the client area.
 QPoint exitButtonCentre();
 
@@ -64,6 +67,8 @@ class ProgramRun {
   void start();
   qint64 pid() const { return process_.processId(); }
   bool running() const { return process_.state() != QProcess::NotRunning; }
+  // Whether the program has ended by now, without waiting for it.
+  bool ended() { return process_.waitForFinished(0) || !running(); }
 
   // The program's viewable windows, its main window, its message boxes.
   QList<XWindow> windows() const;

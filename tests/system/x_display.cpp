@@ -212,6 +212,13 @@ bool XDisplay::xdotool(const QStringList& arguments, QString* problem) const {
 }
 
 bool XDisplay::typeInto(const XWindow& window, const QStringList& steps, QString* problem) const {
+  if (!sendKeys(window, steps, problem)) return false;
+  if (roundTrip(window)) return true;
+  if (problem) *problem = QStringLiteral("the window did not answer a ping after the typing");
+  return false;
+}
+
+bool XDisplay::sendKeys(const XWindow& window, const QStringList& steps, QString* problem) const {
   // No window manager hands out the keyboard here: give it to the window directly.
   if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.id)},
                problem)) {
@@ -225,9 +232,7 @@ bool XDisplay::typeInto(const XWindow& window, const QStringList& steps, QString
                             step};
     if (!xdotool(arguments, problem)) return false;
   }
-  if (roundTrip(window)) return true;
-  if (problem) *problem = QStringLiteral("the window did not answer a ping after the typing");
-  return false;
+  return true;
 }
 
 bool XDisplay::click(const XWindow& window, int x, int y, QString* problem) const {

@@ -44,7 +44,10 @@ class XDisplay {
 
   // Input through xdotool (XTEST), as from a real keyboard and mouse.
   // steps: text to type, or a key name in angle brackets ("<Return>").
+  // Returns once the program has taken the input in (see roundTrip).
   bool typeInto(const XWindow& window, const QStringList& steps, QString* problem = nullptr) const;
+  // The same without waiting for the program: for keys that close the window.
+  bool sendKeys(const XWindow& window, const QStringList& steps, QString* problem = nullptr) const;
   // A left click at a point in the window's client area, in pixels.
   bool click(const XWindow& window, int x, int y, QString* problem = nullptr) const;
   bool xdotool(const QStringList& arguments, QString* problem = nullptr) const;

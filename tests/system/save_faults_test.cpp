@@ -1,0 +1,277 @@
+// The save at close under faults, in the real program: killed with
+// SIGKILL at many points of a save, the stored file is the previous or the
+// new one, never torn; on a full file system, a write-protected file or a
+// write-protected folder the previous file stays whole, the user is told
+// (a box for a close from the window, stderr for a signal) and the program
+// ends all the same.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include "tests/system/program_run.h"
+
+namespace wb::systemtest {
+
+namespace {
+
+const QByteArray kPrevious("4012\r\n3125\r\n");
+const QByteArray kNew("3600\r\n2900\r\n");
+// Over the selected stored figures, as the focus reaches each field.
+const QStringList kTypeNew{"3600", "<Return>", "2900"};
+
+// The program's own words for a failed save, before the reason.
+const QByteArray kNotSaved = QString::fromUtf8("基本重量を保存できませんでした").toUtf8();
+const QByteArray kPauseBegun("test pause before replacing");
+
+constexpr int kPauseMs = 250;
+
+enum class Anchor { CloseSent, PauseBegun };
+enum class Fault { FullDisk, ProtectedFile, ProtectedFolder };
+
+// A small tmpfs mounted for one test and taken away after it.
+class SmallFileSystem {
+ public:
+  bool mount(const QString& path, qint64 bytes, QString* problem) {
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.constData()) != 0) {
+      *problem = QString::fromLocal8Bit(std::strerror(errno));
+      return false;
+    }
+    path_ = path;
+    return true;
+  }
+  ~SmallFileSystem() {
+    if (!path_.isEmpty()) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+  }
+
+ private:
+  QString path_;
+};
+
+// Takes every free block, so the next byte written anywhere on it fails.
+bool fill(const QString& folder) {
+  QFile filler(folder + QStringLiteral("/filler"));
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  const QByteArray block(4096, 'x');
+  while (filler.write(block) > 0) {
+  }
+  while (filler.write("x", 1) > 0) {
+  }
+  filler.close();
+  QFile probe(folder + QStringLiteral("/probe"));
+  const bool full = probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                    probe.write("x", 1) != 1;
+  probe.close();
+  probe.remove();
+  return full;
+}
+
+void waitUntil(const QElapsedTimer& timer, int ms) {
+  const qint64 until = qint64(ms) * 1000000;
+  while (timer.nsecsElapsed() < until) {
+    if (until - timer.nsecsElapsed() > 2000000) QThread::usleep(500);
+  }
+}
+
+}  // namespace
+
+class SaveFaultsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void killDuringSaveLeavesOneWholeFile_data();
+  void killDuringSaveLeavesOneWholeFile();
+  void failedSaveKeepsPreviousAndEnds_data();
+  void failedSaveKeepsPreviousAndEnds();
+
+ private:
+  bool startAndType(ProgramRun& program, XWindow* window);
+  bool close(ProgramRun& program, const XWindow& window, bool byButton);
+  XDisplay display_;
+};
+
+void SaveFaultsTest::initTestCase() {
+  QString problem;
+  QVERIFY2(display_.start(&problem), qPrintable(problem));
+  QVERIFY2(!xdotoolPath().isEmpty(), "xdotool is not installed (Debian package xdotool)");
+}
+
+bool SaveFaultsTest::startAndType(ProgramRun& program, XWindow* window) {
+  program.start();
+  const std::optional<XWindow> shown = program.waitForMainWindow();
+  if (!shown) return false;
+  *window = *shown;
+  QString problem;
+  if (display_.typeInto(*window, kTypeNew, &problem)) return true;
+  qWarning("%s", qPrintable(problem));
+  return false;
+}
+
+bool SaveFaultsTest::close(ProgramRun& program, const XWindow& window, bool byButton) {
+  if (!byButton) {
+    program.sendSignal(SIGTERM);
+    return true;
+  }
+  const QPoint centre = exitButtonCentre();
+  return display_.click(window, centre.x(), centre.y());
+}
+
+void SaveFaultsTest::killDuringSaveLeavesOneWholeFile_data() {
+  QTest::addColumn<int>("anchor");
+  QTest::addColumn<int>("delayMs");
+  QTest::addColumn<bool>("byButton");
+  // Before the save starts or while it writes: counted from the close.
+  for (const int delay : {0, 1, 2, 4, 7, 12, 20}) {
+    QTest::addRow("SIGTERM, kill %d ms after it", delay) << int(Anchor::CloseSent) << delay << false;
+  }
+  // Counted from the pause between the written new file and its rename:
+  // within it, closely around its end (the rename follows within a few
+  // milliseconds), and after the program should have ended.
+  for (const int delay : {0, 2, 10, 40, 80, 125, 200, 240, 248, 250, 252, 254, 256, 258, 260, 280, 450}) {
+    QTest::addRow("SIGTERM, kill %d ms into the pause", delay)
+        << int(Anchor::PauseBegun) << delay << false;
+  }
+  QTest::newRow("exit button, kill at the click") << int(Anchor::CloseSent) << 0 << true;
+  QTest::newRow("exit button, kill 5 ms after") << int(Anchor::CloseSent) << 5 << true;
+  QTest::newRow("exit button, kill 100 ms into the pause") << int(Anchor::PauseBegun) << 100 << true;
+  QTest::newRow("exit button, kill 450 ms into the pause") << int(Anchor::PauseBegun) << 450 << true;
+}
+
+void SaveFaultsTest::killDuringSaveLeavesOneWholeFile() {
+  QFETCH(int, anchor);
+  QFETCH(int, delayMs);
+  QFETCH(bool, byButton);
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored(kPrevious));
+
+  ProgramRun program(display_, sandbox);
+  program.setEnvironment(QStringLiteral("QV26WB_TEST_SLOW_SAVE_MS"), QString::number(kPauseMs));
+  XWindow window;
+  QVERIFY(startAndType(program, &window));
+  QVERIFY(close(program, window, byButton));
+  QElapsedTimer timer;
+  timer.start();
+  if (Anchor(anchor) == Anchor::PauseBegun) {
+    QVERIFY2(program.waitForStandardError(kPauseBegun, 10000), program.standardError().constData());
+    timer.start();
+  }
+  waitUntil(timer, delayMs);
+  const bool endedBefore = program.ended();
+  program.sendSignal(SIGKILL);
+  const qint64 killedAfterMs = timer.elapsed();
+  QVERIFY(program.waitForExit());
+
+  const QByteArray stored = sandbox.stored();
+  QVERIFY2(stored == kPrevious || stored == kNew, stored.toPercentEncoding().constData());
+  // Well inside the pause the new file cannot have replaced the old one;
+  // half the pause is the margin for the time the pause's note takes to
+  // reach us.
+  if (Anchor(anchor) == Anchor::PauseBegun && killedAfterMs < kPauseMs / 2) {
+    QCOMPARE(stored, kPrevious);
+  }
+  if (endedBefore) {
+    QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+    QCOMPARE(stored, kNew);
+  }
+  // Whatever a kill left beside the file, the next start reads it.
+  const QByteArray shown = figuresShownAtStart(display_, sandbox, &problem);
+  QVERIFY2(!shown.isEmpty(), qPrintable(problem));
+  QCOMPARE(shown, stored);
+}
+
+void SaveFaultsTest::failedSaveKeepsPreviousAndEnds_data() {
+  QTest::addColumn<int>("fault");
+  QTest::addColumn<bool>("byButton");
+  const struct {
+    Fault fault;
+    const char* name;
+  } faults[] = {{Fault::FullDisk, "full file system"},
+                {Fault::ProtectedFile, "write-protected file"},
+                {Fault::ProtectedFolder, "write-protected folder"}};
+  for (const auto& entry : faults) {
+    QTest::addRow("%s, exit button", entry.name) << int(entry.fault) << true;
+    QTest::addRow("%s, SIGTERM", entry.name) << int(entry.fault) << false;
+  }
+}
+
+void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
+  QFETCH(int, fault);
+  QFETCH(bool, byButton);
+  QString problem;
+  // The stored file lies beside the program, so on a full file system the
+  // program itself has to live there.
+  QTemporaryDir mountBase;
+  SmallFileSystem small;
+  QString programFolder;
+  if (Fault(fault) == Fault::FullDisk) {
+    programFolder = mountBase.path() + QStringLiteral("/small");
+    QVERIFY(QDir().mkpath(programFolder));
+    const qint64 room = QFileInfo(builtProgramPath()).size() + (256 << 10);
+    if (!small.mount(programFolder, room, &problem)) {
+      QSKIP(qPrintable(QStringLiteral("mounting a small tmpfs is not permitted here (") +
+                       problem + QStringLiteral(")")));
+    }
+  }
+  Sandbox sandbox(programFolder);
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored(kPrevious));
+  const QFile::Permissions folderMode = QFile::permissions(sandbox.programFolder());
+  const auto restore = qScopeGuard([&] {
+    QFile::setPermissions(sandbox.programFolder(), folderMode);
+  });
+  switch (Fault(fault)) {
+    case Fault::FullDisk:
+      QVERIFY2(fill(sandbox.programFolder()), "the small file system did not fill up");
+      break;
+    case Fault::ProtectedFile:
+      QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::ReadGroup |
+                                                              QFile::ReadOther));
+      break;
+    case Fault::ProtectedFolder:
+      QVERIFY(QFile::setPermissions(sandbox.programFolder(),
+                                    folderMode & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                   QFile::WriteGroup | QFile::WriteOther)));
+      break;
+  }
+  const QFile::Permissions fileMode = QFile::permissions(sandbox.storedPath());
+
+  ProgramRun program(display_, sandbox);
+  XWindow window;
+  QVERIFY(startAndType(program, &window));
+  QVERIFY(close(program, window, byButton));
+  if (byButton) {
+    // Someone is there to read a box: the close waits for OK.
+    const std::optional<XWindow> box = program.waitForBox();
+    QVERIFY2(box, "no box told of the failed save");
+    QVERIFY(program.dismiss(*box));
+  }
+  QVERIFY2(program.waitForExit(), "the program did not end after the failed save");
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  // A shutdown has nobody to answer a box: the problem goes to stderr.
+  QCOMPARE(program.unexpectedBoxes(), QStringList());
+  if (!byButton) QVERIFY2(program.standardError().contains(kNotSaved), program.standardError().constData());
+  QCOMPARE(sandbox.stored(), kPrevious);
+  QCOMPARE(QFile::permissions(sandbox.storedPath()), fileMode);
+}
+
+}  // namespace wb::systemtest
+
+// The test itself has no window: the program under test has.
+QTEST_GUILESS_MAIN(wb::systemtest::SaveFaultsTest)
+#include "save_faults_test.moc"
