@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -52,12 +52,30 @@ std::optional<int> rowFor(int x) {
   return (std::min(x, kHighestWeight) - kLowestWeight) / 100;
 }
 
+// The cells decoded once, at compile time: tenths of an inch, -1 where marked.
+using CellGrid = std::array<std::array<std::int16_t, kColumnCount>, kCgRows.size()>;
+
+constexpr CellGrid decodeCells() {
+  CellGrid grid{};
+  for (std::size_t row = 0; row < kCgRows.size(); ++row) {
+    for (std::size_t column = 0; column < kColumnCount; ++column) {
+      const std::string_view text = kCgRows[row].substr(column * 3, 3);
+      grid[row][column] = text == "***" ? std::int16_t{-1}
+                                        : static_cast<std::int16_t>((text[0] - '0') * 100 +
+                                                                    (text[1] - '0') * 10 +
+                                                                    (text[2] - '0'));
+    }
+  }
+  return grid;
+}
+
+constexpr CellGrid kCells = decodeCells();
+
 // The CG of one cell in inches, or nothing for a marked cell.
 std::optional<float> cell(int row, int column) {
-  const std::string_view text = kCgRows[static_cast<std::size_t>(row)].substr(
-      static_cast<std::size_t>(column) * 3, 3);
-  if (text == "***") return std::nullopt;
-  const int tenths = (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0');
+  const std::int16_t tenths =
+      kCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  if (tenths < 0) return std::nullopt;
   return static_cast<float>(tenths / 10.0);
 }
 
@@ -65,6 +83,36 @@ std::optional<float> cell(int row, int column) {
 float alongMoment(float low, float high, int rest) {
   return static_cast<float>(static_cast<double>(low) +
                             (static_cast<double>(high) - static_cast<double>(low)) * rest / 100.0);
+}
+
+// Every CG the lookup gives is a whole number of hundredths; those texts are
+// written from the hundredths directly, as seven significant digits would.
+std::optional<std::string> hundredthsText(float cg) {
+  const double hundredths = std::nearbyint(static_cast<double>(cg) * 100);
+  if (!(hundredths >= 0 && hundredths < 1e6) ||
+      static_cast<float>(hundredths / 100) != cg) {
+    return std::nullopt;
+  }
+  const int whole = static_cast<int>(hundredths) / 100;
+  const int fraction = static_cast<int>(hundredths) % 100;
+  std::string text(1, ' ');
+  text += std::to_string(whole);
+  if (fraction != 0) {
+    text += '.';
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+  }
+  return text;
+}
+
+// Seven significant digits, no trailing zeros, and always a full stop
+// whatever the locale: to_chars does not consult it.
+std::string generalCgText(float cg) {
+  char buffer[32];
+  buffer[0] = ' ';
+  const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, static_cast<double>(cg),
+                                 std::chars_format::general, 7).ptr;
+  return {buffer, end};
 }
 
 }  // namespace
@@ -103,9 +151,8 @@ float lookupCg(std::int16_t weight, std::int16_t moment) {
 }
 
 std::string formatCg(float cg) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, " %.7g", static_cast<double>(cg));
-  std::string text(buffer);
+  const auto hundredths = hundredthsText(cg);
+  std::string text = hundredths ? *hundredths : generalCgText(cg);
   if (text.size() == 3) text += ".00";
   if (text.size() == 5) text += "0";
   if (leadingNumber(text) == 0) text = "---";

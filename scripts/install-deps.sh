@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fontconfig
   xvfb xauth
-  poppler-utils
+  poppler-utils locales
 )
 
 missing=()

@@ -3,7 +3,12 @@
 
 #include "engine/conversions.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <QtTest>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/cg_lookup.h"
 #include "tests/engine/sheet_testkit.h"
 
 using wbtest::qs;
@@ -112,25 +118,43 @@ void ConversionsTest::leadingNumberReadsHundredsOfDigits() {
   QVERIFY2(std::fabs(readFraction - 1.5555555555555556) < 1e-15, exact(readFraction).constData());
 }
 
+// A locale whose decimal point is a comma: an installed one, or one compiled
+// into a temporary folder from the system's locale sources.
+static const char* useCommaLocale(const QTemporaryDir& scratch) {
+  const std::array<const char*, 4> names{"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+  for (const char* name : names) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr) return name;
+  }
+  const QString built = scratch.filePath(QStringLiteral("de_DE.UTF-8"));
+  if (QProcess::execute(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                         QStringLiteral("UTF-8"), built}) < 0 ||
+      !QFileInfo::exists(built)) {
+    return nullptr;
+  }
+  qputenv("LOCPATH", scratch.path().toLocal8Bit());
+  return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr ? "de_DE.UTF-8" : nullptr;
+}
+
 void ConversionsTest::leadingNumberIgnoresTheLocale() {
-  // Many locales write the decimal point as a comma; entries still read the full stop.
+  // Many locales write the decimal point as a comma (and Qt applies the
+  // user's locale at start-up); entries and results still use the full stop.
   const char* before = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = before != nullptr ? before : "C";
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
-    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-      comma = name;
-      break;
-    }
-  }
+  QTemporaryDir scratch;
+  const char* comma = useCommaLocale(scratch);
   const double read = wb::leadingNumber("4436.5");
   const std::string text = wb::numberText(4436.5);
   const std::string exponentText = wb::numberText(-1.5e20);
+  const std::string cgText = wb::formatCg(77.97f);
+  const std::string oddCgText = wb::formatCg(1.25f);
   std::setlocale(LC_NUMERIC, saved.c_str());
-  if (comma == nullptr) QSKIP("no locale with a decimal comma is installed");
+  if (comma == nullptr) QSKIP("no locale with a decimal comma is installed or can be built");
   QCOMPARE(read, 4436.5);
   QCOMPARE(qs(text), QStringLiteral("4436.5"));
   QCOMPARE(qs(exponentText), QStringLiteral("-1.5E+20"));
+  QCOMPARE(qs(cgText), QStringLiteral(" 77.97"));
+  QCOMPARE(qs(oddCgText), QStringLiteral(" 1.250"));
 }
 
 void ConversionsTest::toInt16RoundsHalvesToEven_data() {
