@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include <sys/prctl.h>
+
 #include "chart/twips.h"
 
 #ifndef QV26WB_PROGRAM
@@ -92,15 +94,36 @@ void ProgramRun::setEnvironment(const QString& name, const QString& value) {
 }
 
 void ProgramRun::setChildModifier(const std::function<void()>& modifier) {
-  process_.setChildProcessModifier(modifier);
+  extraModifier_ = modifier;
+}
+
+// A test that dies (a timeout, a crash) takes its programs with it.
+void ProgramRun::applyModifiers() {
+  const std::function<void()> extra = extraModifier_;
+  process_.setChildProcessModifier([extra] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (extra) extra();
+  });
 }
 
 void ProgramRun::start() {
+  applyModifiers();
   process_.setProcessEnvironment(environment_);
   process_.setWorkingDirectory(sandbox_.root());
   sinceStart_.start();
   process_.start(sandbox_.programPath(), {});
   process_.waitForStarted(5000);
+}
+
+void ProgramRun::startAfterGate(const QString& gate) {
+  applyModifiers();
+  process_.setProcessEnvironment(environment_);
+  process_.setWorkingDirectory(sandbox_.root());
+  process_.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("read go < \"$1\" && exec \"$0\""),
+                  sandbox_.programPath(), gate});
+  process_.waitForStarted(5000);
+  sinceStart_.start();
 }
 
 QList<XWindow> ProgramRun::windows() const {
@@ -134,6 +157,9 @@ std::optional<XWindow> ProgramRun::waitForMainWindow(int timeoutMs) {
   while (waited.elapsed() < timeoutMs) {
     if (const std::optional<XWindow> window = mainWindow()) {
       msToMainWindow_ = sinceStart_.elapsed();
+      // Mapped comes just before the event loop runs, and the program
+      // answers its signals only from there: a ping's answer says it does.
+      if (!display_.roundTrip(*window, timeoutMs)) return std::nullopt;
       return window;
     }
     if (!running()) return std::nullopt;

@@ -64,7 +64,11 @@ class ProgramRun {
   void setEnvironment(const QString& name, const QString& value);
   // Runs in the child between fork and exec.
   void setChildModifier(const std::function<void()>& modifier);
+  // Starts and waits until the program runs.
   void start();
+  // Starts a shell that waits for one line from the FIFO gate and then
+  // becomes the program, under the same process id.
+  void startAfterGate(const QString& gate);
   qint64 pid() const { return process_.processId(); }
   bool running() const { return process_.state() != QProcess::NotRunning; }
   // Whether the program has ended by now, without waiting for it.
@@ -75,8 +79,8 @@ class ProgramRun {
   std::optional<XWindow> mainWindow() const;
   QList<XWindow> boxes() const;
 
-  // Waits until the main window is viewable and notes how long that took
-  // from the start.
+  // Waits until the main window is viewable and the program is taking
+  // events, and notes how long the window took to show from the start.
   std::optional<XWindow> waitForMainWindow(int timeoutMs = 10000);
   qint64 msToMainWindow() const { return msToMainWindow_; }
   std::optional<XWindow> waitForBox(int timeoutMs = 10000);
@@ -97,8 +101,11 @@ class ProgramRun {
   QString exitDescription() const;
 
  private:
+  void applyModifiers();
+
   const XDisplay& display_;
   const Sandbox& sandbox_;
+  std::function<void()> extraModifier_;
   QProcess process_;
   QProcessEnvironment environment_;
   QElapsedTimer sinceStart_;

@@ -5,7 +5,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
 #include <cstring>
+
+#include <sys/prctl.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -104,6 +107,8 @@ bool XDisplay::start(QString* problem) {
   // -displayfd lets the server take the first free display and tell us which,
   // so tests running side by side never meet on one display.
   server_.setProcessChannelMode(QProcess::SeparateChannels);
+  // A test that dies (a timeout, a crash) takes its server with it.
+  server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), QStringLiteral("1280x1024x24"),
                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
