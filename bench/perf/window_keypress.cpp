@@ -54,8 +54,9 @@ int main(int argc, char* argv[]) {
   wb::SheetField* seat = window.txt(2);
   seat->setFocus();
   seat->end(false);
-  std::vector<double> took;
-  took.reserve(static_cast<std::size_t>(presses));
+  // The whole press, and its three parts: the pass with every text written,
+  // the queued events (layout, the repaint of the fields), the chart.
+  std::vector<double> took, pass, queued, chart;
   QElapsedTimer clock;
   constexpr int kWarmUp = 60;
   // Whole rounds of the six keys, so the seat ends empty again.
@@ -64,10 +65,16 @@ int main(int argc, char* argv[]) {
     const int key = keys[static_cast<std::size_t>(n) % keys.size()];
     clock.start();
     QTest::keyClick(seat, static_cast<Qt::Key>(key));
+    const qint64 passed = clock.nsecsElapsed();
     QCoreApplication::processEvents();
+    const qint64 processed = clock.nsecsElapsed();
     window.chart()->repaint();
-    const double us = static_cast<double>(clock.nsecsElapsed()) / 1000.0;
-    if (n >= kWarmUp) took.push_back(us);  // the first ones fill the caches
+    const qint64 painted = clock.nsecsElapsed();
+    if (n < kWarmUp) continue;  // the first ones fill the caches
+    took.push_back(static_cast<double>(painted) / 1000.0);
+    pass.push_back(static_cast<double>(passed) / 1000.0);
+    queued.push_back(static_cast<double>(processed - passed) / 1000.0);
+    chart.push_back(static_cast<double>(painted - processed) / 1000.0);
   }
   // The worked example without its front seat 1: the passes did run.
   if (window.txt(16)->text() != QStringLiteral("4267")) {
@@ -75,5 +82,8 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   wb::perf::printTimings("key press in the window", took);
+  wb::perf::printTimings("  of which the key event and its pass", pass);
+  wb::perf::printTimings("  of which the queued events", queued);
+  wb::perf::printTimings("  of which the chart's repaint", chart);
   return 0;
 }

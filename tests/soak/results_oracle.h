@@ -1,0 +1,51 @@
+#pragma once
+// What the window must show after each event, worked out apart from it: a
+// fresh load sheet over the entries and a view that does nothing.
+
+#include <QString>
+
+#include <array>
+
+#include "engine/load_sheet.h"
+
+namespace wb {
+class MainWindow;
+}
+
+namespace wb::soak {
+
+// The 35 field texts and the four gallon captions Lbl(20)..Lbl(23).
+struct SheetTexts {
+  std::array<QString, kFieldCount> txt;
+  std::array<QString, kGallonLabelCount> captions;
+};
+
+SheetTexts shownTexts(const MainWindow& window);
+
+// The guard of calcLoad over these basic empty figures lets a pass through.
+bool guardPasses(const SheetTexts& texts);
+
+// One pass of calcLoad on a new sheet holding these entries.
+SheetTexts freshPass(const SheetTexts& entries);
+
+class ResultsOracle {
+ public:
+  // A change of a load or fuel entry runs a pass, which the guard may stop;
+  // a change of the basic empty figures alone runs none. So the results
+  // follow the entries only when a load entry changed and the guard lets
+  // the pass through, and otherwise stay those of the last pass (the clear
+  // button's passes all meet the same guard, and the last one counts).
+  void follow(const SheetTexts& before, const SheetTexts& now);
+
+  const SheetTexts& expected() const { return expected_; }
+  int passes() const { return passes_; }
+
+  // The first text that differs from what is expected, or empty.
+  QString firstDifference(const SheetTexts& shown) const;
+
+ private:
+  SheetTexts expected_;  // all empty: no pass has got past the guard yet
+  int passes_ = 0;
+};
+
+}  // namespace wb::soak

@@ -1,0 +1,265 @@
+// A long run of random keys and clicks on the real window: after every
+// event the results are those of one fresh pass over the entries, at most
+// one warning box comes between two key presses, and memory stays flat.
+// SOAK_EVENTS sets the number of events, SOAK_SEED the random sequence.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/sheet_field.h"
+#include "tests/app/window/window_harness.h"
+#include "tests/soak/process_memory.h"
+#include "tests/soak/results_oracle.h"
+#include "tests/soak/soak_events.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WB_SOAK_SLOW_BUILD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(WB_SOAK_SLOW_BUILD)
+#define WB_SOAK_SLOW_BUILD 1
+#endif
+
+namespace wb::soak {
+namespace {
+
+#ifdef WB_SOAK_SLOW_BUILD
+constexpr int kDefaultEvents = 30000;  // AddressSanitizer runs the window about three times slower
+#else
+constexpr int kDefaultEvents = 100000;
+#endif
+constexpr int kSteadyAfter = 10000;                   // events before memory is taken as settled
+constexpr std::int64_t kAllowedGrowth = 2 << 20;      // bytes
+constexpr int kBrokenFiguresPatience = 3;             // events before the basic figures are retyped
+constexpr quint32 kDefaultSeed = 26;
+// The window repaints after every 32nd event, and inside every warning box:
+// painting after each event would only paint the same widgets again, and
+// make the run three times longer.
+constexpr int kEventsPerRepaint = 32;
+constexpr const char* kAnsweredBox = "wbSoakAnswered";
+
+// The offscreen platform says this for every box it shows; thousands of
+// boxes would push the test's own messages past QTest's limit.
+QtMessageHandler forwardedMessages = nullptr;
+void dropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("does not support propagateSizeHints"))) return;
+  if (forwardedMessages != nullptr) forwardedMessages(type, context, message);
+}
+
+int eventCount() {
+  bool ok = false;
+  const int count = qEnvironmentVariableIntValue("SOAK_EVENTS", &ok);
+  return ok && count > 0 ? count : kDefaultEvents;
+}
+
+quint32 seed() {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue("SOAK_SEED", &ok);
+  return ok ? static_cast<quint32>(value) : kDefaultSeed;
+}
+
+// Counts the window's warning boxes and answers each at once.
+class BoxCounter {
+ public:
+  WarningBoxHook hook() {
+    return [this](QMessageBox& box) {
+      ++count_;
+      box.setProperty(kAnsweredBox, true);
+      QTimer::singleShot(0, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
+    };
+  }
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+// Closes any other modal widget and remembers it, so the run fails instead of hanging.
+class ModalGuard : public QObject {
+ public:
+  ModalGuard() {
+    timer_.setInterval(200);
+    connect(&timer_, &QTimer::timeout, this, &ModalGuard::check);
+    timer_.start();
+  }
+  const QStringList& unexpected() const { return unexpected_; }
+
+ private:
+  void check() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->property(kAnsweredBox).toBool()) return;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    unexpected_ << (box != nullptr ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+    modal->close();
+  }
+  QTimer timer_;
+  QStringList unexpected_;
+};
+
+// The window as the window tests build it, its stored file in a temporary folder.
+class SoakWindow {
+ public:
+  explicit SoakWindow(const WarningBoxHook& hook)
+      : window_(std::make_unique<MainWindow>(dir_.filePath(QStringLiteral("qv26kz")))) {
+    window_->setWarningBoxHook(hook);
+    window_->loadSheet();
+    window_->showCentred();
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get())) qWarning("the window did not become active");
+  }
+  ~SoakWindow() { window_->setWarningBoxHook({}); }
+
+  MainWindow& window() { return *window_; }
+  int focusedField() const {
+    auto* field = qobject_cast<SheetField*>(window_->focusWidget());
+    return field != nullptr ? field->index() : -1;
+  }
+
+  // Sends the event; returns whether it reached a field as a key that clears `warned`.
+  bool send(const SoakEvent& event) {
+    switch (event.kind) {
+      case SoakEvent::ClickField: {
+        SheetField* field = window_->txt(event.field);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
+        return false;
+      }
+      case SoakEvent::ClickClear:
+        QTest::mouseClick(window_->cmd(2), Qt::LeftButton);
+        return false;
+      default: return sendKey(event);
+    }
+  }
+
+  // Lets the window's activation come back after a box, and the window
+  // repaint now and then.
+  void settle(bool boxShown, bool repaint) {
+    const bool active = QApplication::activeModalWidget() == nullptr && window_->isActiveWindow();
+    if (!boxShown && !repaint && active) return;
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 200; ++round) {
+      if (QApplication::activeModalWidget() == nullptr && window_->isActiveWindow()) return;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+  }
+
+ private:
+  bool sendKey(const SoakEvent& event) {
+    QWidget* target = window_->focusWidget();
+    if (target == nullptr) target = window_.get();
+    // Enter on print or exit would press it: only Tab goes there.
+    if (target == window_->cmd(0) || target == window_->cmd(1)) {
+      QTest::keyClick(target, Qt::Key_Tab);
+      return false;
+    }
+    switch (event.kind) {
+      case SoakEvent::Character: QTest::keyClick(target, event.character); break;
+      case SoakEvent::Backspace: QTest::keyClick(target, Qt::Key_Backspace); break;
+      case SoakEvent::Delete: QTest::keyClick(target, Qt::Key_Delete); break;
+      case SoakEvent::Enter: QTest::keyClick(target, Qt::Key_Return); break;
+      case SoakEvent::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
+      default: break;
+    }
+    return clearsWarned(event) && qobject_cast<SheetField*>(target) != nullptr;
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+QString entriesText(const SheetTexts& texts) {
+  QStringList parts;
+  for (int field : kEntryFields) parts << QStringLiteral("txt(%1)=\"%2\"").arg(field).arg(texts.txt[field]);
+  return parts.join(u' ');
+}
+
+}  // namespace
+
+class WindowSoakTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { forwardedMessages = qInstallMessageHandler(&dropPlatformNotes); }
+  void cleanupTestCase() { qInstallMessageHandler(forwardedMessages); }
+  void randomKeysAndClicks();
+};
+
+void WindowSoakTest::randomKeysAndClicks() {
+  const int events = eventCount();
+  const int steadyAfter = events > 2 * kSteadyAfter ? kSteadyAfter : events / 10;
+  BoxCounter boxes;
+  ModalGuard guard;
+  SoakWindow soak(boxes.hook());
+  EventGenerator generate(seed());
+  ResultsOracle oracle;
+  std::deque<QString> recent;  // the last events, for a failure message
+
+  SheetTexts shown = shownTexts(soak.window());
+  oracle.follow(shown, shown);
+  QVERIFY2(oracle.firstDifference(shown).isEmpty(), qPrintable(oracle.firstDifference(shown)));
+  generate.retypeBasicFigures();
+
+  int boxesSinceKey = 0, brokenFigures = 0, brokenTotal = 0;
+  std::int64_t steadyBytes = 0;
+  QElapsedTimer clock;
+  clock.start();
+  for (int n = 0; n < events; ++n) {
+    const SoakEvent event = generate.next();
+    recent.push_back(describe(event));
+    if (recent.size() > 12) recent.pop_front();
+
+    const SheetTexts before = shown;
+    const int boxesBefore = boxes.count();
+    const bool cleared = soak.send(event);
+    soak.settle(boxes.count() != boxesBefore, n % kEventsPerRepaint == 0);
+    shown = shownTexts(soak.window());
+    oracle.follow(before, shown);
+
+    const QString context = QStringLiteral("event %1 (%2), entries %3: ")
+                                .arg(n).arg(QStringList(recent.begin(), recent.end()).join(u", "), entriesText(shown));
+    const QString difference = oracle.firstDifference(shown);
+    QVERIFY2(difference.isEmpty(), qPrintable(context + difference));
+    const int boxesNow = boxes.count() - boxesBefore;
+    if (cleared) boxesSinceKey = 0;
+    boxesSinceKey += boxesNow;
+    QVERIFY2(boxesNow <= 1, qPrintable(context + QStringLiteral("%1 boxes for one event").arg(boxesNow)));
+    QVERIFY2(boxesSinceKey <= 1, qPrintable(context + QStringLiteral("%1 boxes since the last key").arg(boxesSinceKey)));
+    QVERIFY2(guard.unexpected().isEmpty(), qPrintable(context + guard.unexpected().join(u"; ")));
+
+    if (event.retyping && event.kind == SoakEvent::ClickField && soak.focusedField() != event.field) {
+      generate.clickMissed(event);
+    }
+    const bool broken = !guardPasses(shown);
+    brokenTotal += broken ? 1 : 0;
+    brokenFigures = broken && !generate.retyping() ? brokenFigures + 1 : 0;
+    if (brokenFigures == kBrokenFiguresPatience) generate.retypeBasicFigures();
+    if (n + 1 == steadyAfter) steadyBytes = heldBytes();
+  }
+  const std::int64_t endBytes = heldBytes();
+  qInfo("%d events in %.1f s: %d passes, %d boxes, %d events with basic figures the guard stops; "
+        "%s %.1f MB after %d events, %.1f MB at the end",
+        events, clock.elapsed() / 1000.0, oracle.passes(), boxes.count(), brokenTotal, heldBytesName(),
+        steadyBytes / 1048576.0, steadyAfter, endBytes / 1048576.0);
+
+  // The run must have reached what it is meant to exercise.
+  QVERIFY2(oracle.passes() > events / 10, qPrintable(QString::number(oracle.passes())));
+  QVERIFY2(boxes.count() > events / 1000, qPrintable(QString::number(boxes.count())));
+  QVERIFY2(steadyBytes > 0, "memory could not be read");
+  QVERIFY2(endBytes - steadyBytes <= kAllowedGrowth,
+           qPrintable(QStringLiteral("%1 grew by %2 bytes").arg(QLatin1String(heldBytesName())).arg(endBytes - steadyBytes)));
+}
+
+}  // namespace wb::soak
+
+WB_GUI_TEST_MAIN(wb::soak::WindowSoakTest)
+#include "window_soak_test.moc"
