@@ -89,6 +89,9 @@ void ClosePathsTest::closeKeepsTypedFigures() {
   SessionManager manager;
   ProgramRun program(display_, sandbox);
   if (closePath == ClosePath::SessionEnd) {
+    if (!SessionManager::isBuilt()) {
+      QSKIP("no session manager was built: libSM was missing (Debian package libsm-dev)");
+    }
     QVERIFY2(manager.start(&problem), qPrintable(problem));
     program.setEnvironment(QStringLiteral("SESSION_MANAGER"), manager.address());
     program.setEnvironment(QStringLiteral("ICEAUTHORITY"), sandbox.root() + "/iceauthority");

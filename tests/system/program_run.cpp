@@ -229,7 +229,8 @@ QString ProgramRun::exitDescription() const {
 QByteArray figuresShownAtStart(const XDisplay& display, const Sandbox& sandbox, QString* problem) {
   ProgramRun program(display, sandbox);
   program.start();
-  if (!program.waitForMainWindow()) {
+  const std::optional<XWindow> window = program.waitForMainWindow();
+  if (!window) {
     *problem = QStringLiteral("the restarted program showed no window: ") + program.exitDescription();
     return {};
   }
@@ -237,7 +238,8 @@ QByteArray figuresShownAtStart(const XDisplay& display, const Sandbox& sandbox, 
     *problem = QStringLiteral("cannot remove the stored file");
     return {};
   }
-  program.sendSignal(SIGTERM);
+  // The window manager's close request: no signal handling in between.
+  display.sendCloseRequest(*window);
   if (!program.waitForExit() || !program.exitedNormally() || !program.unexpectedBoxes().isEmpty()) {
     *problem = QStringLiteral("the restarted program did not end cleanly: ") +
                program.exitDescription() + QLatin1Char(' ') +

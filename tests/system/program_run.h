@@ -116,7 +116,8 @@ class ProgramRun {
 
 // What a fresh start of the program shows in txt(0) and txt(1), as the
 // two lines its close writes. The stored file is removed once the window
-// is up, so only the fields can fill it again. problem says what went
+// is up, so only the fields can fill it again; the window is closed with
+// the window manager's close request. problem says what went
 // wrong when the result is empty.
 QByteArray figuresShownAtStart(const XDisplay& display, const Sandbox& sandbox, QString* problem);
 

@@ -3,8 +3,9 @@
 #include <QElapsedTimer>
 #include <QList>
 
+// Empty when the build had no libSM to make the session manager with.
 #ifndef XSMP_SESSION_PROGRAM
-#error "XSMP_SESSION_PROGRAM must name the built session manager"
+#define XSMP_SESSION_PROGRAM ""
 #endif
 
 namespace wb::systemtest {
@@ -17,6 +18,8 @@ SessionManager::~SessionManager() {
     process_.waitForFinished();
   }
 }
+
+bool SessionManager::isBuilt() { return !QStringLiteral(XSMP_SESSION_PROGRAM).isEmpty(); }
 
 bool SessionManager::start(QString* problem) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

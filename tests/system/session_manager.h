@@ -16,6 +16,8 @@ class SessionManager {
   SessionManager(const SessionManager&) = delete;
   SessionManager& operator=(const SessionManager&) = delete;
 
+  // False when the build lacked libSM (Debian package libsm-dev).
+  static bool isBuilt();
   // Starts listening; problem says why not.
   bool start(QString* problem);
   // For the program's SESSION_MANAGER variable.
