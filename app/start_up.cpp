@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/stored_figures.h"
+#include "app/termination_signals.h"
 #include "chart/japanese_font.h"
 
 namespace wb {
@@ -24,6 +25,10 @@ RunningProgram startProgram(const StartUpOptions& options) {
   const QString path =
       options.storedFiguresPath.isEmpty() ? storedFiguresPath() : options.storedFiguresPath;
   program.window = std::make_unique<MainWindow>(path);
+  // From here on a shutdown, a closed terminal or the end of the session
+  // closes the window like the close box, so the figures are saved; a signal
+  // that comes before the event loop runs is answered as soon as it does.
+  closeOnTermination(program.window.get());
   program.window->setWarningBoxHook(options.warningBoxHook);
   program.window->loadSheet();
   program.window->showCentred();
