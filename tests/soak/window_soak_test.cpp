@@ -22,23 +22,12 @@
 #include "tests/soak/results_oracle.h"
 #include "tests/soak/soak_events.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WB_SOAK_SLOW_BUILD 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(WB_SOAK_SLOW_BUILD)
-#define WB_SOAK_SLOW_BUILD 1
-#endif
-
 namespace wb::soak {
 namespace {
 
-#ifdef WB_SOAK_SLOW_BUILD
-constexpr int kDefaultEvents = 30000;  // AddressSanitizer runs the window about three times slower
-#else
+// About 45 s in a plain build and two minutes under AddressSanitizer, which
+// slows the window only about two and a half times: no need for fewer there.
 constexpr int kDefaultEvents = 100000;
-#endif
 constexpr int kSteadyAfter = 10000;                   // events before memory is taken as settled
 constexpr std::int64_t kAllowedGrowth = 2 << 20;      // bytes
 constexpr int kBrokenFiguresPatience = 3;             // events before the basic figures are retyped
@@ -183,6 +172,73 @@ QString entriesText(const SheetTexts& texts) {
   return parts.join(u' ');
 }
 
+// One soak run: sends the events one by one and checks the window after each.
+class SoakRun {
+ public:
+  SoakRun() : soak_(boxes_.hook()), generate_(seed()) {
+    shown_ = shownTexts(soak_.window());
+    oracle_.follow(shown_, shown_);
+    generate_.retypeBasicFigures();
+  }
+
+  // Before any event: nothing has been worked out yet.
+  QString startProblem() const { return oracle_.firstDifference(shown_); }
+
+  // Sends event n and returns the first rule it broke, or empty.
+  QString step(int n) {
+    const SoakEvent event = generate_.next();
+    recent_.push_back(describe(event));
+    if (recent_.size() > 12) recent_.pop_front();
+
+    const SheetTexts before = shown_;
+    const int boxesBefore = boxes_.count();
+    const bool cleared = soak_.send(event);
+    soak_.settle(boxes_.count() != boxesBefore, n % kEventsPerRepaint == 0);
+    shown_ = shownTexts(soak_.window());
+    oracle_.follow(before, shown_);
+    const int boxesNow = boxes_.count() - boxesBefore;
+    boxesSinceKey_ = (cleared ? 0 : boxesSinceKey_) + boxesNow;
+    keepBasicFiguresUsable(event);
+
+    const QString context = QStringLiteral("event %1 (%2), entries %3: ")
+                                .arg(n)
+                                .arg(QStringList(recent_.begin(), recent_.end()).join(u", "), entriesText(shown_));
+    if (const QString difference = oracle_.firstDifference(shown_); !difference.isEmpty()) return context + difference;
+    if (boxesNow > 1) return context + QStringLiteral("%1 boxes for one event").arg(boxesNow);
+    if (boxesSinceKey_ > 1) return context + QStringLiteral("%1 boxes since the last key").arg(boxesSinceKey_);
+    if (!guard_.unexpected().isEmpty()) return context + guard_.unexpected().join(u"; ");
+    return {};
+  }
+
+  int passes() const { return oracle_.passes(); }
+  int boxes() const { return boxes_.count(); }
+  int brokenFigureEvents() const { return brokenTotal_; }
+
+ private:
+  // Basic empty figures that the guard stops leave nothing to recalculate:
+  // after a few such events they are typed again.
+  void keepBasicFiguresUsable(const SoakEvent& event) {
+    if (event.retyping && event.kind == SoakEvent::ClickField && soak_.focusedField() != event.field) {
+      generate_.clickMissed(event);
+    }
+    const bool broken = !guardPasses(shown_);
+    brokenTotal_ += broken ? 1 : 0;
+    brokenInARow_ = broken && !generate_.retyping() ? brokenInARow_ + 1 : 0;
+    if (brokenInARow_ == kBrokenFiguresPatience) generate_.retypeBasicFigures();
+  }
+
+  BoxCounter boxes_;
+  ModalGuard guard_;
+  SoakWindow soak_;
+  EventGenerator generate_;
+  ResultsOracle oracle_;
+  SheetTexts shown_;
+  std::deque<QString> recent_;  // the last events, for a failure message
+  int boxesSinceKey_ = 0;
+  int brokenInARow_ = 0;
+  int brokenTotal_ = 0;
+};
+
 }  // namespace
 
 class WindowSoakTest : public QObject {
@@ -197,63 +253,26 @@ class WindowSoakTest : public QObject {
 void WindowSoakTest::randomKeysAndClicks() {
   const int events = eventCount();
   const int steadyAfter = events > 2 * kSteadyAfter ? kSteadyAfter : events / 10;
-  BoxCounter boxes;
-  ModalGuard guard;
-  SoakWindow soak(boxes.hook());
-  EventGenerator generate(seed());
-  ResultsOracle oracle;
-  std::deque<QString> recent;  // the last events, for a failure message
+  SoakRun run;
+  QVERIFY2(run.startProblem().isEmpty(), qPrintable(run.startProblem()));
 
-  SheetTexts shown = shownTexts(soak.window());
-  oracle.follow(shown, shown);
-  QVERIFY2(oracle.firstDifference(shown).isEmpty(), qPrintable(oracle.firstDifference(shown)));
-  generate.retypeBasicFigures();
-
-  int boxesSinceKey = 0, brokenFigures = 0, brokenTotal = 0;
   std::int64_t steadyBytes = 0;
   QElapsedTimer clock;
   clock.start();
   for (int n = 0; n < events; ++n) {
-    const SoakEvent event = generate.next();
-    recent.push_back(describe(event));
-    if (recent.size() > 12) recent.pop_front();
-
-    const SheetTexts before = shown;
-    const int boxesBefore = boxes.count();
-    const bool cleared = soak.send(event);
-    soak.settle(boxes.count() != boxesBefore, n % kEventsPerRepaint == 0);
-    shown = shownTexts(soak.window());
-    oracle.follow(before, shown);
-
-    const QString context = QStringLiteral("event %1 (%2), entries %3: ")
-                                .arg(n).arg(QStringList(recent.begin(), recent.end()).join(u", "), entriesText(shown));
-    const QString difference = oracle.firstDifference(shown);
-    QVERIFY2(difference.isEmpty(), qPrintable(context + difference));
-    const int boxesNow = boxes.count() - boxesBefore;
-    if (cleared) boxesSinceKey = 0;
-    boxesSinceKey += boxesNow;
-    QVERIFY2(boxesNow <= 1, qPrintable(context + QStringLiteral("%1 boxes for one event").arg(boxesNow)));
-    QVERIFY2(boxesSinceKey <= 1, qPrintable(context + QStringLiteral("%1 boxes since the last key").arg(boxesSinceKey)));
-    QVERIFY2(guard.unexpected().isEmpty(), qPrintable(context + guard.unexpected().join(u"; ")));
-
-    if (event.retyping && event.kind == SoakEvent::ClickField && soak.focusedField() != event.field) {
-      generate.clickMissed(event);
-    }
-    const bool broken = !guardPasses(shown);
-    brokenTotal += broken ? 1 : 0;
-    brokenFigures = broken && !generate.retyping() ? brokenFigures + 1 : 0;
-    if (brokenFigures == kBrokenFiguresPatience) generate.retypeBasicFigures();
+    const QString problem = run.step(n);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (n + 1 == steadyAfter) steadyBytes = heldBytes();
   }
   const std::int64_t endBytes = heldBytes();
   qInfo("%d events in %.1f s: %d passes, %d boxes, %d events with basic figures the guard stops; "
         "%s %.1f MB after %d events, %.1f MB at the end",
-        events, clock.elapsed() / 1000.0, oracle.passes(), boxes.count(), brokenTotal, heldBytesName(),
+        events, clock.elapsed() / 1000.0, run.passes(), run.boxes(), run.brokenFigureEvents(), heldBytesName(),
         steadyBytes / 1048576.0, steadyAfter, endBytes / 1048576.0);
 
   // The run must have reached what it is meant to exercise.
-  QVERIFY2(oracle.passes() > events / 10, qPrintable(QString::number(oracle.passes())));
-  QVERIFY2(boxes.count() > events / 1000, qPrintable(QString::number(boxes.count())));
+  QVERIFY2(run.passes() > events / 10, qPrintable(QString::number(run.passes())));
+  QVERIFY2(run.boxes() > events / 1000, qPrintable(QString::number(run.boxes())));
   QVERIFY2(steadyBytes > 0, "memory could not be read");
   QVERIFY2(endBytes - steadyBytes <= kAllowedGrowth,
            qPrintable(QStringLiteral("%1 grew by %2 bytes").arg(QLatin1String(heldBytesName())).arg(endBytes - steadyBytes)));
