@@ -66,21 +66,31 @@ start_once() {
 
 median() { sort -n | awk '{v[NR] = $1} END {printf "%d\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-measure_starts() {
-  local name=$1; shift
-  : >"$work/$name"
-  for _ in $(seq "$runs"); do start_once "$@" >>"$work/$name"; done
+report_starts() {
+  local name=$1 command=$2 startup memory
   startup=$(cut -d' ' -f1 "$work/$name" | median)
   memory=$(cut -d' ' -f2 "$work/$name" | median)
-  echo "\$ $* (under Xvfb, $runs starts)"
+  echo "\$ $command (under Xvfb, $runs starts)"
   echo "$name: start-up to the first shown window median $((startup / 1000)).$(((startup % 1000) / 100)) ms, peak memory (VmHWM) median $memory kB"
   eval "${name}_startup=$startup ${name}_memory=$memory"
 }
 
+# The two programs take turns, so a change in the machine's speed during
+# the run weighs on both alike; one start of each first fills the caches.
 # qv26wb writes its stored figures beside itself when it closes; that file
 # (two empty lines) stays in build-perf/app.
-measure_starts bare "$perf/perf_bare_window"
-measure_starts qv26wb "$build/app/qv26wb"
+bare=$perf/perf_bare_window
+program=$build/app/qv26wb
+start_once "$bare" >/dev/null
+start_once "$program" >/dev/null
+: >"$work/bare"
+: >"$work/qv26wb"
+for _ in $(seq "$runs"); do
+  start_once "$bare" >>"$work/bare"
+  start_once "$program" >>"$work/qv26wb"
+done
+report_starts bare "$bare"
+report_starts qv26wb "$program"
 echo
 awk -v s="$qv26wb_startup" -v bs="$bare_startup" -v m="$qv26wb_memory" -v bm="$bare_memory" \
   'BEGIN { printf "qv26wb / bare window: start-up %.2f, peak memory %.2f (target: at most 1.2)\n", s / bs, m / bm }'
