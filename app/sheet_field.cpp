@@ -16,6 +16,9 @@ SheetField::SheetField(int index, QWidget* parent) : QLineEdit(parent), index_(i
 void SheetField::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   if (isActivationFocusChange(event->reason())) return;
+  // A line edit keeps an undo step for every key, without limit; each visit
+  // to a field starts a fresh history (same text: no change, no pass).
+  setText(text());
   focusCameByMouse_ = event->reason() == Qt::MouseFocusReason;
   emit gotFocus(index_);
 }

@@ -1,5 +1,7 @@
 #include "chart/chart_face.h"
 
+#include <array>
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QLineF>
@@ -80,11 +82,20 @@ void paintChartArea(QPainter& painter, const QPalette& palette) {
                    palette.color(QPalette::Base));
 }
 
-void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineFamily& family) {
+void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineFamily& family,
+                const QRegion& exposed) {
   painter.save();
   for (const ChartLine& line : lines) {
+    const QLineF pixels = lineInPixels(line, family.width);
+    const double reach = family.width + 1.0;
+    if (!exposed.intersects(QRectF(pixels.p1(), pixels.p2())
+                                .normalized()
+                                .adjusted(-reach, -reach, reach, reach)
+                                .toAlignedRect())) {
+      continue;
+    }
     painter.setPen(linePen(family, line.style));
-    painter.drawLine(lineInPixels(line, family.width));
+    painter.drawLine(pixels);
   }
   painter.restore();
 }
@@ -99,13 +110,21 @@ QRectF labelRect(const ChartLabel& label) {
   return {left, topLeft.y(), textWidth, metrics.height()};
 }
 
-void paintScaleLabels(QPainter& painter, const QPalette& palette) {
+void paintScaleLabels(QPainter& painter, const QPalette& palette, const QRegion& exposed) {
+  // The boxes depend on the font alone: measured once, not at every paint.
+  static const std::array<QRectF, kScaleLabels.size()> boxes = [] {
+    std::array<QRectF, kScaleLabels.size()> measured;
+    for (std::size_t i = 0; i < kScaleLabels.size(); ++i) measured[i] = labelRect(kScaleLabels[i]);
+    return measured;
+  }();
   painter.save();
   painter.setFont(japaneseFont(kLabelPoints));
-  for (const ChartLabel& label : kScaleLabels) {
+  for (std::size_t i = 0; i < kScaleLabels.size(); ++i) {
+    // Glyphs may reach a little beyond their advance box.
+    if (!exposed.intersects(boxes[i].adjusted(-2, -2, 2, 2).toAlignedRect())) continue;
+    const ChartLabel& label = kScaleLabels[i];
     painter.setPen(inkColor(label.ink, palette));
-    painter.drawText(labelRect(label), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     captionText(label));
+    painter.drawText(boxes[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, captionText(label));
   }
   painter.restore();
 }

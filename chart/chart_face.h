@@ -7,6 +7,7 @@
 #include <span>
 
 #include <QRectF>
+#include <QRegion>
 
 #include "chart/chart_tables.h"
 
@@ -19,10 +20,17 @@ namespace wb::chart {
 // window-text colour.
 void paintChartArea(QPainter& painter, const QPalette& palette);
 
-// Lines of one family in table order, later rows over earlier ones.
-void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineFamily& family);
+// Everything, for painters that draw the whole chart (the printer).
+inline const QRegion kWholeChart(-1000000, -1000000, 2000000, 2000000);
 
-void paintScaleLabels(QPainter& painter, const QPalette& palette);
+// Lines of one family in table order, later rows over earlier ones. Lines
+// and labels wholly outside `exposed` (device-independent pixels) are
+// passed over: a repaint of a marker's corner need not draw the whole face.
+void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineFamily& family,
+                const QRegion& exposed = kWholeChart);
+
+void paintScaleLabels(QPainter& painter, const QPalette& palette,
+                      const QRegion& exposed = kWholeChart);
 
 // Where a scale label's text box stands, in device-independent pixels: at
 // its Left and Top, sized to its text (a right-aligned label keeps the

@@ -17,6 +17,8 @@ struct MarkerPlacement {
   std::string caption;      // e.g. "ZFW  77.97" (prefix, then the CG text with its space)
   float captionLeft = 0;    // marker Left + 150
   double captionTop = 0;    // marker Top + 40
+
+  bool operator==(const MarkerPlacement&) const = default;
 };
 
 enum class LoadPoint { ZeroFuel = 0, Takeoff = 1, Landing = 2 };

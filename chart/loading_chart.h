@@ -6,8 +6,10 @@
 // beyond its edges are drawn too. The same paint routine serves the screen
 // and the printer.
 
+#include <QRegion>
 #include <QWidget>
 
+#include "chart/chart_face.h"
 #include "chart/load_markers.h"
 
 class QPainter;
@@ -30,7 +32,10 @@ class LoadingChart : public QWidget {
   // The system colours (window background and text, button text) come from
   // the application's palette, or from the one given.
   static void paintChart(QPainter& painter, const MarkerSet& markers);
-  static void paintChart(QPainter& painter, const MarkerSet& markers, const QPalette& palette);
+  // The same, with the palette given, drawing only what reaches `exposed`
+  // (device-independent pixels; everything by default).
+  static void paintChart(QPainter& painter, const MarkerSet& markers, const QPalette& palette,
+                         const QRegion& exposed = chart::kWholeChart);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

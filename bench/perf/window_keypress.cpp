@@ -1,5 +1,7 @@
 // One key press in the real window, from the key event to every result
-// text written and the chart repainted: the worked example is on the sheet
+// text written and the window repainted where it changed, chart markers
+// included (the queued update requests are painted and flushed): the
+// worked example is on the sheet
 // and the front seat occupant is typed and rubbed out again, so each key
 // changes txt(2) and runs a full pass without a warning.
 // Usage: window_keypress [presses]
@@ -54,8 +56,10 @@ int main(int argc, char* argv[]) {
   wb::SheetField* seat = window.txt(2);
   seat->setFocus();
   seat->end(false);
-  // The whole press, and its three parts: the pass with every text written,
-  // the queued events (layout, the repaint of the fields), the chart.
+  // The whole press, and its two parts: the pass with every text written,
+  // the queued events (the repaint of the changed fields and markers).
+  // Apart: a forced repaint of the whole chart, which also repaints every
+  // control on it, as when the window is uncovered; no key press needs it.
   std::vector<double> took, pass, queued, chart;
   QElapsedTimer clock;
   constexpr int kWarmUp = 60;
@@ -71,7 +75,7 @@ int main(int argc, char* argv[]) {
     window.chart()->repaint();
     const qint64 painted = clock.nsecsElapsed();
     if (n < kWarmUp) continue;  // the first ones fill the caches
-    took.push_back(static_cast<double>(painted) / 1000.0);
+    took.push_back(static_cast<double>(processed) / 1000.0);
     pass.push_back(static_cast<double>(passed) / 1000.0);
     queued.push_back(static_cast<double>(processed - passed) / 1000.0);
     chart.push_back(static_cast<double>(painted - processed) / 1000.0);
@@ -84,6 +88,6 @@ int main(int argc, char* argv[]) {
   wb::perf::printTimings("key press in the window", took);
   wb::perf::printTimings("  of which the key event and its pass", pass);
   wb::perf::printTimings("  of which the queued events", queued);
-  wb::perf::printTimings("  of which the chart's repaint", chart);
+  wb::perf::printTimings("a forced repaint of the whole window, apart", chart);
   return 0;
 }

@@ -8,11 +8,14 @@
 #include <QImage>
 #include <QMargins>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "chart/chart_tables.h"
 #include "chart/japanese_font.h"
@@ -65,6 +68,7 @@ class ChartMarkersRenderTest : public QObject {
   void widgetPaintsOnlyTheChart_data();
   void widgetPaintsOnlyTheChart();
   void widgetLetsClicksThrough();
+  void movedMarkersLeaveNoTrace();
 };
 
 void ChartMarkersRenderTest::workedExample_data() {
@@ -250,6 +254,39 @@ void ChartMarkersRenderTest::widgetLetsClicksThrough() {
   QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button.geometry().center());
   QCOMPARE(clicked.count(), 1);
   QCOMPARE(window.childAt(button.geometry().center()), &button);
+}
+
+// The widget repaints only where a pair was and is now; what the screen then
+// holds must equal a full fresh paint, with no trace of the old places.
+void ChartMarkersRenderTest::movedMarkersLeaveNoTrace() {
+  QWidget window;
+  window.setPalette(wbtest::testPalette());
+  window.setAutoFillBackground(true);
+  window.resize(wbtest::kClientWidthPixels, wbtest::kClientHeightPixels);
+  wb::LoadingChart chart(&window);
+  chart.move(0, 0);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+  wb::LoadSheet entries = wbtest::workedExampleEntries();
+  const std::array<std::pair<int, const char*>, 5> steps{
+      {{2, "200"}, {18, "900"}, {18, ""}, {26, ""}, {2, "120"}}};
+  chart.placeMarkers(wbtest::recalculated(entries));
+  for (const auto& [field, text] : steps) {
+    entries.txt[static_cast<std::size_t>(field)] = text;
+    chart.placeMarkers(wbtest::recalculated(entries));
+    QCoreApplication::processEvents();
+    const QImage onScreen =
+        window.windowHandle()->screen()->grabWindow(window.winId()).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(onScreen.size(), fresh.size());
+    const wbtest::ImageDifference differs = wbtest::difference(onScreen, fresh, 0);
+    QVERIFY2(differs.count == 0, qPrintable(QStringLiteral("after txt(%1) = \"%2\": %3")
+                                                .arg(field)
+                                                .arg(QString::fromUtf8(text))
+                                                .arg(differs.describe())));
+  }
 }
 
 WB_GUI_TEST_MAIN(ChartMarkersRenderTest)
