@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QThread>
@@ -92,9 +91,25 @@ std::array<Line, 2> firstTwoLines(const Head& head) {
 // The number syntax of the entry fields (sign, digits with one full stop,
 // an E or D exponent), but it must fill the whole line.
 bool isWholeNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(
-      R"(\A[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[EeDd][+-]?[0-9]+)?\z)"));
-  return number.match(text).hasMatch();
+  qsizetype i = 0;
+  const auto digitsFrom = [&text](qsizetype& at) {
+    const qsizetype start = at;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') ++at;
+    return at - start;
+  };
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  qsizetype mantissaDigits = digitsFrom(i);
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    mantissaDigits += digitsFrom(i);
+  }
+  if (mantissaDigits == 0) return false;
+  if (i < text.size() && QStringLiteral("EeDd").contains(text[i])) {
+    ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    if (digitsFrom(i) == 0) return false;
+  }
+  return i == text.size();
 }
 
 // The text shown for one stored line: its value through a 16-bit integer,
