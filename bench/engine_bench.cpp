@@ -5,11 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <vector>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
 #include "engine/cg_lookup.h"
+#include "bench/timing_stats.h"
 #include "engine/load_sheet.h"
 
 namespace {
@@ -38,14 +41,23 @@ wb::LoadSheet workedExample() {
   return sheet;
 }
 
+// Each pass is also timed on its own, so the median and the 99th percentile
+// can be given, not only the mean (the clock adds a few tens of ns).
 void calcLoadWorkedExample(benchmark::State& state) {
   wb::LoadSheet sheet = workedExample();
   SilentView view;
+  std::vector<double> passes;
+  passes.reserve(1 << 20);
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     wb::calcLoad(sheet, view);
     benchmark::DoNotOptimize(sheet.txt[34].data());
     benchmark::ClobberMemory();
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    if (passes.size() < passes.capacity()) passes.push_back(took.count());
   }
+  state.counters["median_ns"] = wb::perf::percentile(passes, 0.5);
+  state.counters["p99_ns"] = wb::perf::percentile(passes, 0.99);
 }
 BENCHMARK(calcLoadWorkedExample);
 

@@ -14,7 +14,7 @@ build=build-perf
 perf=$build/bench/perf
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qv26wb perf_calc_load perf_window_keypress \
+cmake --build "$build" -j"$(nproc)" --target qv26wb engine_bench perf_window_keypress \
   perf_print_to_pdf perf_bare_window perf_map_watch >/dev/null
 
 show() {
@@ -25,7 +25,7 @@ show() {
 
 echo "== $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores"
 echo
-show "$perf/perf_calc_load" --benchmark_min_time=2
+show "$build/bench/engine_bench" --benchmark_min_time=2
 show env QT_QPA_PLATFORM=offscreen "$perf/perf_window_keypress" 3000
 show env QT_QPA_PLATFORM=offscreen "$perf/perf_print_to_pdf" 20
 

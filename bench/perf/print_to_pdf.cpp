@@ -16,7 +16,7 @@
 #include "app/printing.h"
 #include "app/sheet_field.h"
 #include "app/start_up.h"
-#include "bench/perf/timing_stats.h"
+#include "bench/timing_stats.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -20,7 +20,7 @@
 #include "app/main_window.h"
 #include "app/sheet_field.h"
 #include "app/start_up.h"
-#include "bench/perf/timing_stats.h"
+#include "bench/timing_stats.h"
 #include "chart/loading_chart.h"
 
 namespace {
