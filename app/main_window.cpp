@@ -70,11 +70,11 @@ void MainWindow::showCentred() {
 }
 
 void MainWindow::showResults(const LoadSheet& sheet) {
-  for (const FieldSpec& spec : kFields) {
-    if (spec.editable) continue;
-    const QString text = QString::fromStdString(sheet.txt.at(spec.index));
+  for (const FieldSpec& row : kFields) {
+    if (row.editable) continue;
+    const QString text = QString::fromStdString(sheet.txt.at(row.index));
     // Rewriting the same text would drop a selection the user just made.
-    if (txt(spec.index)->text() != text) txt(spec.index)->setText(text);
+    if (txt(row.index)->text() != text) txt(row.index)->setText(text);
   }
   for (int caption = kFirstGallonLabel; caption < kFirstGallonLabel + kGallonLabelCount;
        ++caption) {

@@ -28,8 +28,8 @@ bool typesCharacter(int key, const QString& text) {
 }
 
 Navigation::Navigation(MainWindow& window) : window_(window) {
-  for (const FieldSpec& spec : kFields) connectField(spec.index);
-  for (const ButtonSpec& spec : kButtons) connectButton(spec.index);
+  for (const FieldSpec& row : kFields) connectField(row.index);
+  for (const ButtonSpec& row : kButtons) connectButton(row.index);
 }
 
 Navigation::~Navigation() { restorePointer(); }
@@ -57,8 +57,8 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
   const bool mouseDown =
       event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   if (mouseDown) {
-    for (const ButtonSpec& spec : kButtons) {
-      if (watched == window_.cmd(spec.index)) onMouseDown(spec.index);
+    for (const ButtonSpec& row : kButtons) {
+      if (watched == window_.cmd(row.index)) onMouseDown(row.index);
     }
   }
   return QObject::eventFilter(watched, event);

@@ -21,10 +21,10 @@ std::string_view columnName(Column column) {
 }
 
 std::string accessibleFieldName(int field) {
-  const FieldSpec& spec = kFields.at(field);
-  std::string name(kCaptions.at(spec.rowCaption).text);
+  const FieldSpec& row = kFields.at(field);
+  std::string name(kCaptions.at(row.rowCaption).text);
   name += ' ';
-  name += columnName(spec.column);
+  name += columnName(row.column);
   return name;
 }
 

@@ -33,44 +33,44 @@ Qt::Alignment alignmentOf(Align align) {
   return Qt::AlignLeft;
 }
 
-SheetField* buildField(QWidget* window, const FieldSpec& spec) {
-  auto* field = new SheetField(spec.index, window);
+SheetField* buildField(QWidget* window, const FieldSpec& row) {
+  auto* field = new SheetField(row.index, window);
   field->setGeometry(
-      twipsRect(columnLeft(spec.column), spec.top, kFieldWidthTwips, kFieldHeightTwips));
-  field->setAlignment(alignmentOf(spec.align) | Qt::AlignVCenter);
-  field->setAccessibleName(QString::fromStdString(accessibleFieldName(spec.index)));
-  if (spec.editable) {
-    if (spec.maxLength > 0) field->setMaxLength(spec.maxLength);
+      twipsRect(columnLeft(row.column), row.top, kFieldWidthTwips, kFieldHeightTwips));
+  field->setAlignment(alignmentOf(row.align) | Qt::AlignVCenter);
+  field->setAccessibleName(QString::fromStdString(accessibleFieldName(row.index)));
+  if (row.editable) {
+    if (row.maxLength > 0) field->setMaxLength(row.maxLength);
     field->setInputMethodHints(kNumericEntryHints);
   } else {
     field->setReadOnly(true);
     // Not a tab stop, but a click still focuses it and selects its text.
     field->setFocusPolicy(Qt::ClickFocus);
   }
-  if (spec.look == Look::Result) field->setFont(resultFont());
-  if (spec.fuelTip) {
+  if (row.look == Look::Result) field->setFont(resultFont());
+  if (row.fuelTip) {
     field->setToolTip(QString::fromUtf8(kFuelTip.data(), static_cast<int>(kFuelTip.size())));
   }
   return field;
 }
 
-QLabel* buildCaption(QWidget* window, const CaptionSpec& spec) {
+QLabel* buildCaption(QWidget* window, const CaptionSpec& row) {
   auto* label = new QLabel(window);
-  label->setAlignment(alignmentOf(spec.align) | Qt::AlignTop);
-  if (spec.look == Look::Result) label->setFont(resultFont());
-  label->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
-  setCaptionText(label, spec, QString::fromUtf8(spec.text.data(), static_cast<int>(spec.text.size())));
+  label->setAlignment(alignmentOf(row.align) | Qt::AlignTop);
+  if (row.look == Look::Result) label->setFont(resultFont());
+  label->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
+  setCaptionText(label, row, QString::fromUtf8(row.text.data(), static_cast<int>(row.text.size())));
   return label;
 }
 
 // A line one pixel wide, drawn as a thin widget filled with the palette's
 // window-text colour; both end points are part of the line.
-QWidget* buildLine(QWidget* window, const LineSpec& spec) {
+QWidget* buildLine(QWidget* window, const LineSpec& row) {
   auto* line = new QWidget(window);
-  const int left = qRound(twipsToPixels(std::min(spec.x1, spec.x2)));
-  const int top = qRound(twipsToPixels(std::min(spec.y1, spec.y2)));
-  const int width = qRound(twipsToPixels(std::abs(spec.x2 - spec.x1))) + 1;
-  const int height = qRound(twipsToPixels(std::abs(spec.y2 - spec.y1))) + 1;
+  const int left = qRound(twipsToPixels(std::min(row.x1, row.x2)));
+  const int top = qRound(twipsToPixels(std::min(row.y1, row.y2)));
+  const int width = qRound(twipsToPixels(std::abs(row.x2 - row.x1))) + 1;
+  const int height = qRound(twipsToPixels(std::abs(row.y2 - row.y1))) + 1;
   line->setGeometry(left, top, width, height);
   line->setBackgroundRole(QPalette::WindowText);
   line->setAutoFillBackground(true);
@@ -78,12 +78,12 @@ QWidget* buildLine(QWidget* window, const LineSpec& spec) {
   return line;
 }
 
-QPushButton* buildButton(QWidget* window, const ButtonSpec& spec) {
+QPushButton* buildButton(QWidget* window, const ButtonSpec& row) {
   const QString caption =
-      QString::fromUtf8(spec.caption.data(), static_cast<int>(spec.caption.size()));
+      QString::fromUtf8(row.caption.data(), static_cast<int>(row.caption.size()));
   auto* button = new QPushButton(caption, window);
   button->setGeometry(
-      twipsRect(spec.left, kButtonTopTwips, kButtonWidthTwips, kButtonHeightTwips));
+      twipsRect(row.left, kButtonTopTwips, kButtonWidthTwips, kButtonHeightTwips));
   button->setCursor(pointingHandCursor());
   button->setAccessibleName(caption);
   // Enter on a focused button presses it, as Space does.
@@ -112,42 +112,42 @@ void setRoleFrom(QPalette& palette, QPalette::ColorRole role, const QPalette& so
 
 }  // namespace
 
-void setCaptionText(QLabel* label, const CaptionSpec& spec, const QString& text) {
+void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) {
   if (label->text() == text) return;
   label->setText(text);
-  if (spec.sizing == Sizing::Fits) label->adjustSize();
+  if (row.sizing == Sizing::Fits) label->adjustSize();
 }
 
 SheetWidgets buildSheetWidgets(QWidget* window) {
   SheetWidgets widgets;
-  for (const FieldSpec& spec : kFields) widgets.txt.at(spec.index) = buildField(window, spec);
-  for (const CaptionSpec& spec : kCaptions) widgets.lbl.at(spec.index) = buildCaption(window, spec);
-  for (const LineSpec& spec : kBracketLines) widgets.lne.at(spec.index) = buildLine(window, spec);
-  for (const ButtonSpec& spec : kButtons) widgets.cmd.at(spec.index) = buildButton(window, spec);
+  for (const FieldSpec& row : kFields) widgets.txt.at(row.index) = buildField(window, row);
+  for (const CaptionSpec& row : kCaptions) widgets.lbl.at(row.index) = buildCaption(window, row);
+  for (const LineSpec& row : kBracketLines) widgets.lne.at(row.index) = buildLine(window, row);
+  for (const ButtonSpec& row : kButtons) widgets.cmd.at(row.index) = buildButton(window, row);
   setTabOrder(widgets);
   return widgets;
 }
 
 void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalette) {
-  for (const FieldSpec& spec : kFields) {
+  for (const FieldSpec& row : kFields) {
     QPalette palette = windowPalette;
-    if (spec.look == Look::Result) {
+    if (row.look == Look::Result) {
       setRoleFrom(palette, QPalette::Text, windowPalette, QPalette::Highlight);
-    } else if (spec.look == Look::Blank) {
+    } else if (row.look == Look::Blank) {
       setRoleFrom(palette, QPalette::Base, windowPalette, QPalette::Button);
     } else {
       continue;
     }
-    widgets.txt.at(spec.index)->setPalette(palette);
+    widgets.txt.at(row.index)->setPalette(palette);
   }
-  for (const CaptionSpec& spec : kCaptions) {
-    if (spec.look != Look::Result) continue;
+  for (const CaptionSpec& row : kCaptions) {
+    if (row.look != Look::Result) continue;
     // On the window's button-face background a caption draws in the
     // button-text role; both text roles follow the highlight.
     QPalette palette = windowPalette;
     setRoleFrom(palette, QPalette::WindowText, windowPalette, QPalette::Highlight);
     setRoleFrom(palette, QPalette::ButtonText, windowPalette, QPalette::Highlight);
-    widgets.lbl.at(spec.index)->setPalette(palette);
+    widgets.lbl.at(row.index)->setPalette(palette);
   }
 }
 

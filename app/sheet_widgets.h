@@ -33,6 +33,6 @@ SheetWidgets buildSheetWidgets(QWidget* window);
 void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalette);
 
 // A caption that sizes itself to its text does so again after a new text.
-void setCaptionText(QLabel* label, const CaptionSpec& spec, const QString& text);
+void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text);
 
 }  // namespace wb

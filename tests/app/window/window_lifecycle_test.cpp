@@ -67,23 +67,23 @@ void WindowLifecycleTest::titleSizeAndFrame() {
 
 void WindowLifecycleTest::fieldLayout_data() {
   QTest::addColumn<int>("field");
-  for (const FieldSpec& spec : kFields) QTest::addRow("txt(%d)", spec.index) << spec.index;
+  for (const FieldSpec& row : kFields) QTest::addRow("txt(%d)", row.index) << row.index;
 }
 
 void WindowLifecycleTest::fieldLayout() {
   QFETCH(int, field);
   WindowHarness h;
-  const FieldSpec& spec = kFields[field];
+  const FieldSpec& row = kFields[field];
   SheetField* txt = h.txt(field);
-  const int left = spec.column == Column::Weight ? 2160 : spec.column == Column::Moment ? 3480 : 4800;
-  QCOMPARE(txt->geometry(), QRect(left / 15, spec.top / 15, 73, 18));
-  QCOMPARE(txt->isReadOnly(), !spec.editable);
-  QCOMPARE(txt->maxLength(), spec.maxLength > 0 ? spec.maxLength : 32767);
-  QCOMPARE(txt->focusPolicy(), spec.editable ? Qt::StrongFocus : Qt::ClickFocus);
+  const int left = row.column == Column::Weight ? 2160 : row.column == Column::Moment ? 3480 : 4800;
+  QCOMPARE(txt->geometry(), QRect(left / 15, row.top / 15, 73, 18));
+  QCOMPARE(txt->isReadOnly(), !row.editable);
+  QCOMPARE(txt->maxLength(), row.maxLength > 0 ? row.maxLength : 32767);
+  QCOMPARE(txt->focusPolicy(), row.editable ? Qt::StrongFocus : Qt::ClickFocus);
   const Qt::Alignment horizontal = txt->alignment() & Qt::AlignHorizontal_Mask;
-  QCOMPARE(horizontal, spec.column == Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
+  QCOMPARE(horizontal, row.column == Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
   QCOMPARE(txt->toolTip(), field == 18 || field == 26 ? QString(" 1GAL = 6Lbs ") : QString());
-  QCOMPARE(txt->font().bold(), spec.look == Look::Result);
+  QCOMPARE(txt->font().bold(), row.look == Look::Result);
   QCOMPARE(txt->text(), QString());  // no stored file, no basic figures
 }
 
@@ -108,11 +108,11 @@ void WindowLifecycleTest::accessibleNames() {
 void WindowLifecycleTest::captionsLinesAndButtons() {
   WindowHarness h;
   MainWindow& w = h.window();
-  for (const CaptionSpec& spec : kCaptions) {
-    QLabel* label = w.lbl(spec.index);
-    QCOMPARE(label->text(), QString::fromUtf8(spec.text.data(), int(spec.text.size())));
-    QCOMPARE(label->pos(), QPoint(spec.left / 15, spec.top / 15));
-    QCOMPARE(label->font().bold(), spec.look == Look::Result);
+  for (const CaptionSpec& row : kCaptions) {
+    QLabel* label = w.lbl(row.index);
+    QCOMPARE(label->text(), QString::fromUtf8(row.text.data(), int(row.text.size())));
+    QCOMPARE(label->pos(), QPoint(row.left / 15, row.top / 15));
+    QCOMPARE(label->font().bold(), row.look == Look::Result);
   }
   QCOMPARE(w.lbl(6)->text(), QString::fromUtf8("リヤシート"));
   QCOMPARE(w.lbl(18)->size(), QSize(70, 12));

@@ -129,8 +129,8 @@ void WindowTypingTest::resultWritesStartNoPass() {
   QCOMPARE(h.passes(), before);
   h.typeInto(18, "6");
   QCOMPARE(h.passes(), before + 1);
-  for (const FieldSpec& spec : kFields) {
-    QCOMPARE(h.text(spec.index), QString::fromStdString(h.window().sheet().txt[spec.index]));
+  for (const FieldSpec& row : kFields) {
+    QCOMPARE(h.text(row.index), QString::fromStdString(h.window().sheet().txt[row.index]));
   }
   // Setting a field to the text it holds is no change.
   h.txt(18)->setText("6");
