@@ -24,7 +24,7 @@
 #include "chart_geometry.h"
 #include "chart_pixels.h"
 #include "chart_sheets.h"
-#include "modal_watchdog.h"
+#include "tests/support/modal_watchdog.h"
 
 namespace {
 
@@ -386,5 +386,5 @@ void ChartFaceRenderTest::stackingOrder() {
   QVERIFY2(crossed > 0, "the envelope crosses no marker caption");
 }
 
-WB_GUI_TEST_MAIN(ChartFaceRenderTest)
+WBTEST_GUI_MAIN(ChartFaceRenderTest)
 #include "chart_face_render_test.moc"

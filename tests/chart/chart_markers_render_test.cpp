@@ -24,7 +24,7 @@
 #include "chart/twips.h"
 #include "chart_pixels.h"
 #include "chart_sheets.h"
-#include "modal_watchdog.h"
+#include "tests/support/modal_watchdog.h"
 
 Q_DECLARE_METATYPE(wb::LoadPoint)
 
@@ -289,5 +289,5 @@ void ChartMarkersRenderTest::movedMarkersLeaveNoTrace() {
   }
 }
 
-WB_GUI_TEST_MAIN(ChartMarkersRenderTest)
+WBTEST_GUI_MAIN(ChartMarkersRenderTest)
 #include "chart_markers_render_test.moc"

@@ -36,7 +36,6 @@ constexpr quint32 kDefaultSeed = 26;
 // painting after each event would only paint the same widgets again, and
 // make the run three times longer.
 constexpr int kEventsPerRepaint = 32;
-constexpr const char* kAnsweredBox = "wbSoakAnswered";
 
 // The offscreen platform says this for every box it shows; thousands of
 // boxes would push the test's own messages past QTest's limit.
@@ -64,7 +63,7 @@ class BoxCounter {
   WarningBoxHook hook() {
     return [this](QMessageBox& box) {
       ++count_;
-      box.setProperty(kAnsweredBox, true);
+      box.setProperty(wbtest::kExpectedBox, true);
       QTimer::singleShot(0, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
     };
   }
@@ -72,28 +71,6 @@ class BoxCounter {
 
  private:
   int count_ = 0;
-};
-
-// Closes any other modal widget and remembers it, so the run fails instead of hanging.
-class ModalGuard : public QObject {
- public:
-  ModalGuard() {
-    timer_.setInterval(200);
-    connect(&timer_, &QTimer::timeout, this, &ModalGuard::check);
-    timer_.start();
-  }
-  const QStringList& unexpected() const { return unexpected_; }
-
- private:
-  void check() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->property(kAnsweredBox).toBool()) return;
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    unexpected_ << (box != nullptr ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-    modal->close();
-  }
-  QTimer timer_;
-  QStringList unexpected_;
 };
 
 // The window as the window tests build it, its stored file in a temporary folder.
@@ -228,7 +205,7 @@ class SoakRun {
   }
 
   BoxCounter boxes_;
-  ModalGuard guard_;
+  wbtest::ModalWatchdog guard_;
   SoakWindow soak_;
   EventGenerator generate_;
   ResultsOracle oracle_;

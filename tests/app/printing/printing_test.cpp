@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/printing.h"
-#include "tests/app/printing/modal_watchdog.h"
+#include "tests/support/modal_watchdog.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class PrintingTest : public QObject {
 
  private slots:
   void cleanup() {
-    const QStringList seen = watchdog_.takeSeen();
+    const QStringList seen = watchdog_.takeUnexpected();
     QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + seen.join(", ")));
   }
 
@@ -306,7 +306,7 @@ class PrintingTest : public QObject {
   }
 
  private:
-  ModalWatchdog watchdog_;
+  wbtest::ModalWatchdog watchdog_;
   QTemporaryDir pdfDir_;  // holds the PDF for the text search that follows
   QString lastPdf_;
   int labelWidthOnScreen_ = 0;

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/app_resources.h"
-#include "tests/app/printing/modal_watchdog.h"
+#include "tests/support/modal_watchdog.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ class ResourcesTest : public QObject {
 
  private slots:
   void cleanup() {
-    const QStringList seen = watchdog_.takeSeen();
+    const QStringList seen = watchdog_.takeUnexpected();
     QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + seen.join(", ")));
   }
 
@@ -151,7 +151,7 @@ class ResourcesTest : public QObject {
   }
 
  private:
-  ModalWatchdog watchdog_;
+  wbtest::ModalWatchdog watchdog_;
 };
 
 int main(int argc, char** argv) {

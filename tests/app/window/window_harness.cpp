@@ -8,30 +8,11 @@
 #include "app/start_up.h"
 
 namespace wb::test {
-namespace {
-
-constexpr const char* kRecordedBox = "wbRecordedBox";
-
-}  // namespace
-
-ModalWatchdog::ModalWatchdog() {
-  timer_.setInterval(250);
-  QObject::connect(&timer_, &QTimer::timeout, this, &ModalWatchdog::check);
-  timer_.start();
-}
-
-void ModalWatchdog::check() {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || modal->property(kRecordedBox).toBool()) return;
-  auto* box = qobject_cast<QMessageBox*>(modal);
-  unexpected_ << (box != nullptr ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-  modal->close();
-}
 
 WarningBoxHook BoxRecorder::hook() {
   return [this](QMessageBox& box) {
     boxes_.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
-    box.setProperty(kRecordedBox, true);
+    box.setProperty(wbtest::kExpectedBox, true);
     // Long enough for the box to take the activation from the window, as
     // it does on a desktop, before it is answered.
     QTimer::singleShot(30, &box, [&box] { box.button(QMessageBox::Ok)->click(); });

@@ -14,21 +14,9 @@
 #include "app/main_window.h"
 #include "app/sheet_field.h"
 #include "app/warning_box.h"
+#include "tests/support/modal_watchdog.h"
 
 namespace wb::test {
-
-// Closes every modal widget that did not come through a BoxRecorder and
-// remembers it, so a test fails instead of hanging on it.
-class ModalWatchdog : public QObject {
- public:
-  ModalWatchdog();
-  QStringList unexpected() const { return unexpected_; }
-
- private:
-  void check();
-  QTimer timer_;
-  QStringList unexpected_;
-};
 
 struct BoxSeen {
   QString title;
@@ -84,7 +72,7 @@ class WindowHarness {
  private:
   QTemporaryDir dir_;
   BoxRecorder boxes_;
-  ModalWatchdog watchdog_;
+  wbtest::ModalWatchdog watchdog_;
   std::unique_ptr<MainWindow> window_;
   int passes_ = 0;
 };
