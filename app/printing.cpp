@@ -17,11 +17,12 @@ constexpr int kScreenDotsPerInch = 96;
 
 PrintResult failed(const char* problem) { return {false, QString::fromUtf8(problem)}; }
 
-const char* const kNoWindow = "印刷できません。印刷する画面がありません。";
-const char* const kNoPrinter = "印刷できません。プリンターが見つかりません。";
-const char* const kPrinterUnusable = "印刷できません。プリンターを使用できません。";
-const char* const kNotStarted = "印刷できません。プリンターに印刷を開始できませんでした。";
-const char* const kNotFinished = "印刷できませんでした。印刷中にプリンターでエラーが発生しました。";
+// The reasons only: the window puts "印刷できませんでした。" above them.
+const char* const kNoWindow = "印刷する画面がありません。";
+const char* const kNoPrinter = "プリンターが見つかりません。";
+const char* const kPrinterUnusable = "プリンターを使用できません。";
+const char* const kNotStarted = "プリンターに印刷を開始できませんでした。";
+const char* const kNotFinished = "印刷中にプリンターでエラーが発生しました。";
 
 PrintResult paintOnPrinter(QWidget& window, QPrinter& printer) {
   QPainter painter;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kNoPrinterText = QStringLiteral("印刷できません。プリンターが見つかりません。");
+const QString kNoPrinterText = QStringLiteral("プリンターが見つかりません。");
 const QString kLabelText = QStringLiteral("Quillmont load sheet");
 const QString kEntryText = QStringLiteral("4012");
 
@@ -269,7 +269,7 @@ class PrintingTest : public QObject {
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     const wb::PrintResult result = wb::printWindowOn(&sheet, printer);
     QVERIFY(!result.printed);
-    QVERIFY(result.problem.startsWith(QStringLiteral("印刷できません")));
+    QCOMPARE(result.problem, QStringLiteral("プリンターに印刷を開始できませんでした。"));
     QVERIFY(!QFile::exists(dir.filePath("missing-folder/sheet.pdf")));
     QCOMPARE(printer.resolution(), 600);
   }
