@@ -55,6 +55,19 @@ QPointF inDip(const QImage& image, QPointF devicePoint) {
 
 }  // namespace
 
+// A window that paints its own background in the test palette, with the
+// chart over its whole client area, as the main window holds it.
+struct ChartWindow {
+  ChartWindow() {
+    window.setPalette(wbtest::testPalette());
+    window.setAutoFillBackground(true);
+    window.resize(wbtest::kClientWidthPixels, wbtest::kClientHeightPixels);
+    chart.move(0, 0);
+  }
+  QWidget window;
+  wb::LoadingChart chart{&window};
+};
+
 class ChartMarkersRenderTest : public QObject {
   Q_OBJECT
 
@@ -211,12 +224,9 @@ void ChartMarkersRenderTest::widgetPaintsOnlyTheChart_data() {
 // the chart and leaves the rest of the window's background alone.
 void ChartMarkersRenderTest::widgetPaintsOnlyTheChart() {
   QFETCH(double, ratio);
-  QWidget window;
-  window.setPalette(wbtest::testPalette());
-  window.setAutoFillBackground(true);
-  window.resize(wbtest::kClientWidthPixels, wbtest::kClientHeightPixels);
-  wb::LoadingChart chart(&window);
-  chart.move(0, 0);
+  ChartWindow fixture;
+  QWidget& window = fixture.window;
+  wb::LoadingChart& chart = fixture.chart;
   QCOMPARE(chart.size(), QSize(831, 484));
   QVERIFY(chart.testAttribute(Qt::WA_TransparentForMouseEvents));
   QVERIFY(!chart.autoFillBackground());
@@ -259,12 +269,9 @@ void ChartMarkersRenderTest::widgetLetsClicksThrough() {
 // The widget repaints only where a pair was and is now; what the screen then
 // holds must equal a full fresh paint, with no trace of the old places.
 void ChartMarkersRenderTest::movedMarkersLeaveNoTrace() {
-  QWidget window;
-  window.setPalette(wbtest::testPalette());
-  window.setAutoFillBackground(true);
-  window.resize(wbtest::kClientWidthPixels, wbtest::kClientHeightPixels);
-  wb::LoadingChart chart(&window);
-  chart.move(0, 0);
+  ChartWindow fixture;
+  QWidget& window = fixture.window;
+  wb::LoadingChart& chart = fixture.chart;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
