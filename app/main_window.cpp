@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <utility>
 #include <cstdio>
 
 #include "app/app_resources.h"
@@ -55,8 +57,13 @@ MainWindow::~MainWindow() { navigation_.reset(); }
 void MainWindow::loadSheet() {
   for (int field : {0, 1, 12, 22}) txt(field)->clear();
   const StoredFigures stored = readStoredFigures(storedFiguresPath_);
-  txt(0)->setText(stored.weightText);
-  txt(1)->setText(stored.momentText);
+  // Filling the two fields is not a change of the user's: start-up ends
+  // with one pass over both figures, not one pass per field.
+  for (const auto& [field, text] : {std::pair{0, stored.weightText}, {1, stored.momentText}}) {
+    const QSignalBlocker quiet(txt(field));
+    txt(field)->setText(text);
+    sheet_.txt.at(field) = text.toStdString();
+  }
   calcLoad(sheet_, *this);
 }
 
@@ -81,7 +88,7 @@ void MainWindow::showResults(const LoadSheet& sheet) {
     setCaptionText(lbl(caption), kCaptions.at(caption), QString::fromStdString(sheet.lbl(caption)));
   }
   chart_->placeMarkers(sheet);
-  emit resultsShown();
+  if (sheet.guardPassed) emit resultsShown();
 }
 
 void MainWindow::showWarning(std::string_view prompt) { showMessage(fromUtf8(prompt)); }

@@ -62,7 +62,8 @@ class MainWindow : public QWidget, public SheetView {
   PrintResult print() { return print_(this); }
 
  signals:
-  // After every recalculation that got past its guard.
+  // After every recalculation that got past its guard (a pass stopped by
+  // the guard empties the results and says nothing).
   void resultsShown();
 
  protected:

@@ -69,8 +69,8 @@ void Navigation::onChange(int field, const QString& text) {
   std::string value = text.toStdString();
   if (sheet.txt.at(field) == value) return;
   sheet.txt.at(field) = std::move(value);
-  // The basic empty figures take effect at the next change of another field.
-  if (field == 0 || field == 1) return;
+  // The basic empty figures recalculate like every other entry: a corrected
+  // basic empty weight must never stand beside results of the old one.
   calcLoad(sheet, window_);
 }
 

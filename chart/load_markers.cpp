@@ -17,6 +17,9 @@ struct LoadPointSource {
   const std::string& cgText;
   std::string_view prefix;
   bool hiddenByFuel;
+  // A marker needs a moment to stand on: without a valid moment the pair
+  // stays hidden rather than plot a point that leaves a load out.
+  bool momentValid;
 };
 
 // The 16-bit value of a difference, or nothing when it leaves the range.
@@ -59,7 +62,7 @@ MarkerPlacement place(const LoadPointSource& source) {
   marker.left = static_cast<float>(*drop * 5.11 / 2.0 + 6790.0);
   marker.captionLeft = static_cast<float>(static_cast<double>(marker.left) + 150.0);
   marker.captionTop = marker.top + 40.0;
-  marker.shown = marker.left >= 6790.0f && !source.hiddenByFuel;
+  marker.shown = marker.left >= 6790.0f && !source.hiddenByFuel && source.momentValid;
   return marker;
 }
 
@@ -68,13 +71,14 @@ MarkerPlacement place(const LoadPointSource& source) {
 MarkerSet placeMarkers(const LoadSheet& sheet) {
   MarkerSet markers;
   markers[static_cast<int>(LoadPoint::ZeroFuel)] =
-      place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[32], "ZFW ", false});
+      place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[32], "ZFW ", false,
+             sheet.zeroFuelMomentValid});
   markers[static_cast<int>(LoadPoint::Takeoff)] =
       place({sheet.takeoffWeight, sheet.takeoffMoment, sheet.txt[33], "DEP ",
-             sheet.fuelLoaded == 0});
+             sheet.fuelLoaded == 0, sheet.takeoffMomentValid});
   markers[static_cast<int>(LoadPoint::Landing)] =
       place({sheet.landingWeight, sheet.landingMoment, sheet.txt[34], "ARR ",
-             sheet.flightFuel == 0.0});
+             sheet.flightFuel == 0.0, sheet.landingMomentValid});
   return markers;
 }
 

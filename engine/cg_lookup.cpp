@@ -155,14 +155,14 @@ std::string formatCg(float cg) {
   std::string text = hundredths ? *hundredths : generalCgText(cg);
   if (text.size() == 3) text += ".00";
   if (text.size() == 5) text += "0";
-  if (leadingNumber(text) == 0) text = "---";
+  if (leadingNumber(text) == 0) text = kNoCg;
   return text;
 }
 
 std::string cgTextFor(const std::string& weightText, const std::string& momentText) {
   const auto weight = toInt16(leadingNumber(weightText));
   const auto moment = toInt16(leadingNumber(momentText));
-  if (!weight || !moment) return "---";
+  if (!weight || !moment) return std::string(kNoCg);
   return formatCg(lookupCg(*weight, *moment));
 }
 

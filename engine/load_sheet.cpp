@@ -42,11 +42,13 @@ bool guardPasses(const LoadSheet& sheet) {
 }
 
 // A rule's moment into its number and field; no moment stores 0 and empties
-// the field.
-void applyRule(StationRule rule, double weight, std::int16_t& moment, std::string& field) {
+// the field. True when the load's moment is accounted for: the rule gave
+// one, or the load weighs nothing and needs none.
+bool applyRule(StationRule rule, double weight, std::int16_t& moment, std::string& field) {
   const auto result = rule(weight);
   moment = result.value_or(0);
   field = result ? numberText(*result) : std::string();
+  return result.has_value() || weight == 0;
 }
 
 void readEntries(LoadSheet& sheet) {
@@ -67,10 +69,24 @@ void readEntries(LoadSheet& sheet) {
 }
 
 void writeStationMoments(LoadSheet& sheet) {
+  bool everyMoment = true;
   for (const Station& station : kStations) {
-    applyRule(station.rule, sheet.*station.weight, sheet.*station.moment,
-              sheet.txt[station.weightField + 1]);
+    everyMoment &= applyRule(station.rule, sheet.*station.weight, sheet.*station.moment,
+                             sheet.txt[station.weightField + 1]);
   }
+  sheet.zeroFuelMomentValid = everyMoment;
+}
+
+void writeTakeoffFuel(LoadSheet& sheet) {
+  sheet.takeoffFuel = sheet.fuelLoadedFits ? sheet.fuelLoaded - sheet.taxiFuel : kNotFormed;
+  const bool fuelMoment =
+      applyRule(fuelRule, sheet.takeoffFuel, sheet.takeoffFuelMoment, sheet.txt[23]);
+  sheet.takeoffMomentValid = sheet.zeroFuelMomentValid && fuelMoment;
+}
+
+// A moment total shows only when it holds every load's moment.
+std::string momentTotalText(bool valid, std::int16_t moment) {
+  return valid ? numberText(moment) : std::string();
 }
 
 void writeZeroFuel(LoadSheet& sheet) {
@@ -84,7 +100,7 @@ void writeZeroFuel(LoadSheet& sheet) {
   // The guard and the rules' ranges keep this between 2600 and 5241.
   sheet.zeroFuelMoment = static_cast<std::int16_t>(moment);
   sheet.txt[16] = numberText(sheet.zeroFuelWeight);
-  sheet.txt[17] = numberText(sheet.zeroFuelMoment);
+  sheet.txt[17] = momentTotalText(sheet.zeroFuelMomentValid, sheet.zeroFuelMoment);
 }
 
 // A payload of "9e9" lbs makes the ramp weight too large for 16 bits; the
@@ -97,17 +113,12 @@ void writeRamp(LoadSheet& sheet) {
   sheet.txt[20] = fitted ? numberText(*fitted) : std::string();
 }
 
-// A condition's moment shows only when the fuel on board could be formed.
-std::string conditionMomentText(const LoadSheet& sheet, std::int16_t moment) {
-  return sheet.fuelLoadedFits ? numberText(moment) : std::string();
-}
-
 void writeTakeoff(LoadSheet& sheet) {
   sheet.takeoffWeight = sheet.rampWeightFits ? sheet.rampWeight - sheet.taxiFuel : kNotFormed;
   sheet.txt[24] = numberText(sheet.takeoffWeight);
   // Fuel moments stay within 824, so the 16-bit sums cannot overflow.
   sheet.takeoffMoment = static_cast<std::int16_t>(sheet.takeoffFuelMoment + sheet.zeroFuelMoment);
-  sheet.txt[25] = conditionMomentText(sheet, sheet.takeoffMoment);
+  sheet.txt[25] = momentTotalText(sheet.takeoffMomentValid, sheet.takeoffMoment);
 }
 
 void writeLanding(LoadSheet& sheet) {
@@ -115,12 +126,14 @@ void writeLanding(LoadSheet& sheet) {
                           ? (sheet.fuelLoaded - sheet.taxiFuel) - sheet.flightFuel
                           : kNotFormed;
   sheet.txt[28] = numberText(sheet.landingFuel);
-  applyRule(fuelRule, sheet.landingFuel, sheet.landingFuelMoment, sheet.txt[29]);
+  const bool fuelMoment =
+      applyRule(fuelRule, sheet.landingFuel, sheet.landingFuelMoment, sheet.txt[29]);
+  sheet.landingMomentValid = sheet.zeroFuelMomentValid && fuelMoment;
   // From the unrounded zero fuel weight, unlike the take-off weight.
   sheet.landingWeight = sheet.zeroFuelWeight + sheet.landingFuel;
   sheet.txt[30] = numberText(sheet.landingWeight);
   sheet.landingMoment = static_cast<std::int16_t>(sheet.landingFuelMoment + sheet.zeroFuelMoment);
-  sheet.txt[31] = conditionMomentText(sheet, sheet.landingMoment);
+  sheet.txt[31] = momentTotalText(sheet.landingMomentValid, sheet.landingMoment);
 }
 
 // Whole gallons at 6 Lbs to the gallon, halves up; empty unless q > 0.
@@ -136,11 +149,30 @@ void writeGallonCaptions(LoadSheet& sheet) {
   sheet.lbl(23) = gallonCaption(sheet.landingFuel);
 }
 
-// The CG steps read the texts just written, as the fields show them.
+// The CG steps read the texts just written, as the fields show them. A
+// condition without a valid moment has no CG, whatever the table holds.
+std::string conditionCg(bool valid, const std::string& weightText, const std::string& momentText) {
+  return valid ? cgTextFor(weightText, momentText) : std::string(kNoCg);
+}
+
 void writeCentresOfGravity(LoadSheet& sheet) {
-  sheet.txt[32] = cgTextFor(sheet.txt[16], sheet.txt[17]);
-  sheet.txt[33] = cgTextFor(sheet.txt[24], sheet.txt[25]);
-  sheet.txt[34] = cgTextFor(sheet.txt[30], sheet.txt[31]);
+  sheet.txt[32] = conditionCg(sheet.zeroFuelMomentValid, sheet.txt[16], sheet.txt[17]);
+  sheet.txt[33] = conditionCg(sheet.takeoffMomentValid, sheet.txt[24], sheet.txt[25]);
+  sheet.txt[34] = conditionCg(sheet.landingMomentValid, sheet.txt[30], sheet.txt[31]);
+}
+
+// A pass stopped by the guard: the basic empty figures are out of band (or
+// half typed), so no result can be computed. Showing the last pass's
+// figures beside them would show results the entries no longer give; the
+// sheet goes blank instead. The form-level numbers stay, as the leaving
+// tests read the fuel figures of the last complete pass.
+void emptyResults(LoadSheet& sheet) {
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (isResultField(field)) sheet.txt[field].clear();
+  }
+  for (std::string& caption : sheet.gallonLabels) caption.clear();
+  sheet.guardPassed = false;
+  sheet.zeroFuelMomentValid = sheet.takeoffMomentValid = sheet.landingMomentValid = false;
 }
 
 }  // namespace
@@ -149,12 +181,23 @@ bool isEntryField(int field) {
   return std::find(kEntryFields.begin(), kEntryFields.end(), field) != kEntryFields.end();
 }
 
+bool isResultField(int field) {
+  return field >= 0 && field < kFieldCount && !isEntryField(field) &&
+         std::find(kGreyFields.begin(), kGreyFields.end(), field) == kGreyFields.end();
+}
+
 void calcLoad(LoadSheet& sheet, SheetView& view) {
-  if (!guardPasses(sheet)) return;
+  if (!guardPasses(sheet)) {
+    // A sheet that is blank already stays untouched.
+    if (!sheet.guardPassed) return;
+    emptyResults(sheet);
+    view.showResults(sheet);
+    return;
+  }
+  sheet.guardPassed = true;
   readEntries(sheet);
   writeStationMoments(sheet);
-  sheet.takeoffFuel = sheet.fuelLoadedFits ? sheet.fuelLoaded - sheet.taxiFuel : kNotFormed;
-  applyRule(fuelRule, sheet.takeoffFuel, sheet.takeoffFuelMoment, sheet.txt[23]);
+  writeTakeoffFuel(sheet);
   writeZeroFuel(sheet);
   writeRamp(sheet);
   writeTakeoff(sheet);

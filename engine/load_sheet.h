@@ -19,6 +19,11 @@ inline constexpr int kGallonLabelCount = 4;
 inline constexpr std::array<int, 12> kEntryFields{0, 1, 2, 4, 6, 8, 10, 12, 14, 18, 22, 26};
 bool isEntryField(int field);
 
+// The three fields that nothing ever writes: they read as blank.
+inline constexpr std::array<int, 3> kGreyFields{19, 21, 27};
+// Every field a pass writes: all but the entries and the grey fields.
+bool isResultField(int field);
+
 struct LoadSheet {
   std::array<std::string, kFieldCount> txt;
   std::array<std::string, kGallonLabelCount> gallonLabels;  // Lbl(20) .. Lbl(23)
@@ -55,6 +60,20 @@ struct LoadSheet {
   // empty and the doubles derived from it are NaN (see calcLoad).
   bool fuelLoadedFits = true;
   bool rampWeightFits = true;
+
+  // False before the first pass and after a pass stopped by the guard: the
+  // sheet then shows no result at all, so none can stand beside entries it
+  // was not computed from.
+  bool guardPassed = false;
+  // Whether a condition's moment sum holds the moment of every load that
+  // weighs something. A load outside its station rule's range has no
+  // moment; summing it as 0 would give a plausible moment and CG that leave
+  // the load out. A condition without a valid moment shows no moment total,
+  // "---" for its CG and no marker. Take-off and landing build on the zero
+  // fuel moment, so they are valid only when it is.
+  bool zeroFuelMomentValid = false;
+  bool takeoffMomentValid = false;
+  bool landingMomentValid = false;
 
   // 0: no warning pending; -1: a warning was shown since the last key press.
   std::int16_t warned = 0;

@@ -27,6 +27,8 @@ inline wb::LoadSheet sheetWithPoints(double zeroFuelWeight, std::int16_t zeroFue
   sheet.txt[32] = " 77.97";
   sheet.txt[33] = " 78.39";
   sheet.txt[34] = " 78.12";
+  sheet.guardPassed = true;
+  sheet.zeroFuelMomentValid = sheet.takeoffMomentValid = sheet.landingMomentValid = true;
   return sheet;
 }
 

@@ -211,30 +211,36 @@ void LoadMarkersTest::workedExample() {
 
 void LoadMarkersTest::fuelLoadedZeroHidesTakeoff_data() {
   QTest::addColumn<QString>("fuelEntry");
+  QTest::addColumn<QString>("taxiEntry");
   QTest::addColumn<bool>("takeoffShown");
 
-  QTest::newRow("600") << "600" << true;
-  QTest::newRow("1") << "1" << true;
-  QTest::newRow("0.4 rounds to 0") << "0.4" << false;
-  QTest::newRow("0.5 goes to the even 0") << "0.5" << false;
-  QTest::newRow("0.6 rounds to 1") << "0.6" << true;
-  QTest::newRow("empty") << "" << false;
-  QTest::newRow("0") << "0" << false;
-  QTest::newRow("-5 is not 0") << "-5" << true;
+  QTest::newRow("600") << "600" << "" << true;
+  QTest::newRow("60, the least fuel with a moment") << "60" << "" << true;
+  QTest::newRow("0.4 rounds to 0") << "0.4" << "" << false;
+  QTest::newRow("0.5 goes to the even 0") << "0.5" << "" << false;
+  QTest::newRow("empty") << "" << "" << false;
+  QTest::newRow("0") << "0" << "" << false;
+  // A negative taxi burn puts 60 Lbs on board, which has a moment: only the
+  // fuel loaded, as a whole number, decides.
+  QTest::newRow("0.6 rounds to 1") << "0.6" << "-59" << true;
+  QTest::newRow("0.4 with 60 on board") << "0.4" << "-60" << false;
+  // Fuel on board that weighs something but has no moment: no point to plot.
+  QTest::newRow("1 Lbs has no moment") << "1" << "" << false;
+  QTest::newRow("-5 has no moment") << "-5" << "" << false;
 }
 
 void LoadMarkersTest::fuelLoadedZeroHidesTakeoff() {
   QFETCH(QString, fuelEntry);
+  QFETCH(QString, taxiEntry);
   QFETCH(bool, takeoffShown);
 
   wb::LoadSheet entries = wbtest::workedExampleEntries();
   entries.txt[18] = fuelEntry.toStdString();
-  entries.txt[22].clear();
+  entries.txt[22] = taxiEntry.toStdString();
   entries.txt[26].clear();
   const wb::LoadSheet sheet = wbtest::recalculated(entries);
   const wb::MarkerSet markers = wb::placeMarkers(sheet);
-  // Without fuel the take-off point is the zero fuel point: on the grid, so
-  // only the fuel rule can hide it.
+  // The take-off point lies on the grid, so only the fuel can hide it.
   QVERIFY(markerOf(markers, LoadPoint::Takeoff).left >= 6790.0f);
   QCOMPARE(markerOf(markers, LoadPoint::Takeoff).shown, takeoffShown);
   QVERIFY(markerOf(markers, LoadPoint::ZeroFuel).shown);

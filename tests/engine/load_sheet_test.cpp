@@ -83,6 +83,8 @@ void expect(const char* scenario, std::initializer_list<std::pair<const char*, c
 
 constexpr int kStationMomentFields[] = {3, 5, 7, 9, 11, 13, 15};
 constexpr int kGreyFields[] = {19, 21, 27};
+// Every field a pass writes.
+constexpr int kResultFields[] = {3, 5, 7, 9, 11, 13, 15, 16, 17, 20, 23, 24, 25, 28, 29, 30, 31, 32, 33, 34};
 
 }  // namespace
 
@@ -102,6 +104,8 @@ class LoadSheetTest : public QObject {
   void fuelCaptions();
   void guard_data();
   void guard();
+  void loadWithoutMomentVoidsItsConditions_data();
+  void loadWithoutMomentVoidsItsConditions();
   void emptyBasicWeightChangesNothing();
   void nothingCarriesOverBetweenPasses();
   void secondPassOverTheSameEntriesChangesNothing();
@@ -209,7 +213,17 @@ void LoadSheetTest::results_data() {
                         {"txt(33)", " 77.83"},
                         {"txt(34)", " 77.83"}});
   // Below the seat table: no moment, but the weight still counts.
-  expect("front seat 50", {{"txt(3)", ""}, {"txt(16)", "4062"}, {"txt(17)", "3125"}, {"txt(32)", " 76.90"}});
+  // A 50-Lbs occupant has no moment under the seat rule: the weight counts,
+  // but no moment total or CG can be formed that would leave it out.
+  expect("front seat 50", {{"txt(3)", ""},
+                           {"txt(16)", "4062"},
+                           {"txt(17)", ""},
+                           {"txt(32)", "---"},
+                           {"txt(24)", "4062"},
+                           {"txt(25)", ""},
+                           {"txt(33)", "---"},
+                           {"txt(31)", ""},
+                           {"txt(34)", "---"}});
   // Inside the range a moment that floors to 0 is written as 0, unlike no moment at all.
   expect("moments that floor to 0", {{"txt(11)", "0"}, {"txt(15)", "0"}, {"txt(16)", "4012.7"}, {"txt(17)", "3125"}});
   expect("every station at a range end", {{"txt(3)", "79"},
@@ -234,21 +248,23 @@ void LoadSheetTest::results_data() {
                                      {"txt(29)", "489"},
                                      {"txt(32)", " 77.67"},
                                      {"txt(33)", " 78.16"}});
-  // The take-off weight still starts from the ramp weight less the whole taxi burn.
+  // The take-off weight still starts from the ramp weight less the whole taxi
+  // burn. Less than no fuel on board has no moment: no take-off or landing CG.
   expect("taxi over fuel", {{"txt(23)", ""},
                             {"txt(20)", "4112"},
                             {"txt(24)", "3962"},
-                            {"txt(25)", "3125"},
+                            {"txt(25)", ""},
                             {"txt(28)", "-50"},
                             {"txt(29)", ""},
                             {"txt(30)", "3962"},
-                            {"txt(31)", "3125"},
+                            {"txt(31)", ""},
                             {"Lbl(20)", "17 GAL"},
                             {"Lbl(21)", ""},
                             {"Lbl(22)", ""},
                             {"Lbl(23)", ""},
-                            {"txt(33)", " 78.77"},
-                            {"txt(34)", " 78.77"}});
+                            {"txt(32)", " 77.83"},
+                            {"txt(33)", "---"},
+                            {"txt(34)", "---"}});
   expect("flight over fuel after taxi", {{"txt(23)", "469"},
                                          {"txt(20)", "4612"},
                                          {"txt(24)", "4588"},
@@ -256,13 +272,13 @@ void LoadSheetTest::results_data() {
                                          {"txt(28)", "-124"},
                                          {"txt(29)", ""},
                                          {"txt(30)", "3888"},
-                                         {"txt(31)", "3125"},
+                                         {"txt(31)", ""},
                                          {"Lbl(20)", "100 GAL"},
                                          {"Lbl(21)", "96 GAL"},
                                          {"Lbl(22)", "117 GAL"},
                                          {"Lbl(23)", ""},
                                          {"txt(33)", " 78.28"},
-                                         {"txt(34)", " 80.20"}});
+                                         {"txt(34)", "---"}});
   expect("negative fuel", {{"txt(20)", "4006"},
                            {"txt(23)", ""},
                            {"txt(24)", "4006"},
@@ -271,7 +287,9 @@ void LoadSheetTest::results_data() {
                            {"Lbl(20)", ""},
                            {"Lbl(21)", ""},
                            {"Lbl(23)", ""},
-                           {"txt(33)", " 77.94"}});
+                           {"txt(25)", ""},
+                           {"txt(33)", "---"},
+                           {"txt(32)", " 77.83"}});
   // The fuel entry is narrowed to whole pounds with halves to the even neighbour.
   expect("fuel 600.5 rounds to even", {{"txt(20)", "4612"}, {"txt(28)", "600"}, {"Lbl(20)", "100 GAL"}});
   expect("fuel 601.5 rounds to even", {{"txt(20)", "4614"}, {"txt(28)", "602"}, {"Lbl(20)", "100 GAL"}});
@@ -424,17 +442,18 @@ void LoadSheetTest::guard_data() {
   QTest::addColumn<QString>("zeroFuelWeight");
   QTest::addColumn<QString>("zeroFuelMoment");
 
-  // The payload, with front seat 1 at 250 and thus without a moment, adds 505 Lbs and 208 moment/100.
-  QTest::newRow("3400 passes") << QByteArray("3400") << QByteArray("3125") << true << "3905"
-                               << "3333";
-  QTest::newRow("5500 passes") << QByteArray("5500") << QByteArray("3125") << true << "6005"
-                               << "3333";
-  QTest::newRow("2600 passes") << QByteArray("4012") << QByteArray("2600") << true << "4517"
-                               << "2808";
-  QTest::newRow("3600 passes") << QByteArray("4012") << QByteArray("3600") << true << "4517"
-                               << "3808";
-  QTest::newRow("blanks inside still pass") << QByteArray(" 4 0 1 2") << QByteArray("3 1 2 5") << true << "4517"
-                                            << "3333";
+  // The worked example's payload adds 425 Lbs and 336 moment/100; its fuel
+  // is raised to 1033, over the fuel limit, so a pass that gets through warns.
+  QTest::newRow("3400 passes") << QByteArray("3400") << QByteArray("3125") << true << "3825"
+                               << "3461";
+  QTest::newRow("5500 passes") << QByteArray("5500") << QByteArray("3125") << true << "5925"
+                               << "3461";
+  QTest::newRow("2600 passes") << QByteArray("4012") << QByteArray("2600") << true << "4437"
+                               << "2936";
+  QTest::newRow("3600 passes") << QByteArray("4012") << QByteArray("3600") << true << "4437"
+                               << "3936";
+  QTest::newRow("blanks inside still pass") << QByteArray(" 4 0 1 2") << QByteArray("3 1 2 5") << true << "4437"
+                                            << "3461";
   QTest::newRow("3399 stops") << QByteArray("3399") << QByteArray("3125") << false << ""
                               << "";
   QTest::newRow("3399.9 stops") << QByteArray("3399.9") << QByteArray("3125") << false << ""
@@ -480,13 +499,19 @@ void LoadSheetTest::guard() {
     sheet.warned = pending;
     sheet.txt[0] = weight.toStdString();
     sheet.txt[1] = moment.toStdString();
-    sheet.txt[2] = "250";  // over the seat limit: a pass that got through would warn
+    sheet.txt[18] = "1033";  // over the fuel limit: a pass that got through would warn
     const wb::LoadSheet before = sheet;
     view.clear();
     calcLoad(sheet, view);
     if (!passes) {
-      QCOMPARE(wbtest::sheetDifferences(before, sheet), QStringList());
-      QCOMPARE(view.sequence(), QString());
+      // The results of the last pass would no longer match the entries: the
+      // sheet goes blank once, silently, and every number stays.
+      wb::LoadSheet blank = before;
+      for (int field : kResultFields) blank.txt.at(field).clear();
+      blank.gallonLabels = {};
+      blank.guardPassed = blank.zeroFuelMomentValid = blank.takeoffMomentValid = blank.landingMomentValid = false;
+      QCOMPARE(wbtest::sheetDifferences(blank, sheet), QStringList());
+      QCOMPARE(view.sequence(), before.guardPassed ? QStringLiteral("R") : QString());
       continue;
     }
     QCOMPARE(qs(sheet.txt[16]), zeroFuelWeight);
@@ -494,6 +519,75 @@ void LoadSheetTest::guard() {
     QCOMPARE(view.sequence(), pending == 0 ? QStringLiteral("RWF") : QStringLiteral("R"));
     QCOMPARE(int(sheet.warned), -1);
   }
+}
+
+void LoadSheetTest::loadWithoutMomentVoidsItsConditions_data() {
+  QTest::addColumn<QString>("entries");  // changes to the worked example, "field=text;..."
+  QTest::addColumn<QString>("zeroFuelWeight");
+  QTest::addColumn<QStringList>("zeroFuel");  // moment total, CG
+  QTest::addColumn<QStringList>("takeoff");
+  QTest::addColumn<QStringList>("landing");
+  const QStringList none{QString(), QStringLiteral("---")};
+  const QStringList zeroFuel{QStringLiteral("3461"), QStringLiteral(" 77.97")};
+  const QStringList takeoff{QStringLiteral("3930"), QStringLiteral(" 78.39")};
+  const QStringList landing{QStringLiteral("3679"), QStringLiteral(" 78.12")};
+
+  QTest::newRow("worked example") << "" << "4437" << zeroFuel << takeoff << landing;
+  // A payload outside its rule's range weighs but has no moment: no condition stands.
+  QTest::newRow("front seat 1 a child of 60") << "2=60" << "4327" << none << none << none;
+  QTest::newRow("front seat 2 at 99.9") << "4=99.9" << "4381.9" << none << none << none;
+  QTest::newRow("front seat 1 over 200") << "2=200.5" << "4467.5" << none << none << none;
+  QTest::newRow("rear seat 1 a child of 60") << "6=60" << "4497" << none << none << none;
+  QTest::newRow("rear seat 2 over 200") << "8=201" << "4638" << none << none << none;
+  QTest::newRow("nose cargo over 300") << "10=300.5" << "4687.5" << none << none << none;
+  QTest::newRow("nose cargo negative") << "10=-1" << "4386" << none << none << none;
+  QTest::newRow("rear-seat cargo over 400") << "12=400.5" << "4817.5" << none << none << none;
+  QTest::newRow("aft cargo over 120") << "14=121" << "4528" << none << none << none;
+  QTest::newRow("aft cargo negative") << "14=-0.5" << "4406.5" << none << none << none;
+  // Fuel beyond the fuel table voids only its own condition.
+  QTest::newRow("full tanks, 1008 on board") << "18=1032" << "4437" << zeroFuel << none
+                                             << QStringList{"4041", " 78.53"};
+  QTest::newRow("997 on board") << "18=1021" << "4437" << zeroFuel << none << QStringList{"4031", " 78.50"};
+  QTest::newRow("996 on board, the table's end")
+      << "18=1020" << "4437" << zeroFuel << QStringList{"4285", " 78.84"} << QStringList{"4031", " 78.52"};
+  QTest::newRow("more taxi than fuel") << "22=700" << "4437" << zeroFuel << none << none;
+  QTest::newRow("59 remaining") << "26=517" << "4437" << zeroFuel << takeoff << none;
+  QTest::newRow("1 remaining") << "26=575" << "4437" << zeroFuel << takeoff << none;
+  QTest::newRow("60 remaining") << "26=516" << "4437" << zeroFuel << takeoff << QStringList{"3507", " 78.01"};
+  // No fuel weighs nothing and needs no moment.
+  QTest::newRow("exactly 0 remaining") << "26=576" << "4437" << zeroFuel << takeoff << zeroFuel;
+  QTest::newRow("no fuel at all") << "18=;22=;26=" << "4437" << zeroFuel << zeroFuel << zeroFuel;
+  QTest::newRow("every payload empty") << "2=;4=;10=;12=;14=" << "4012" << QStringList{"3125", " 77.83"}
+                                       << QStringList{"3594", " 78.28"} << QStringList{"3343", " 77.91"};
+}
+
+void LoadSheetTest::loadWithoutMomentVoidsItsConditions() {
+  QFETCH(QString, entries);
+  QFETCH(QString, zeroFuelWeight);
+  QFETCH(QStringList, zeroFuel);
+  QFETCH(QStringList, takeoff);
+  QFETCH(QStringList, landing);
+  wb::LoadSheet sheet = wbtest::workedExampleSheet();
+  for (const QString& change : entries.split(u';', Qt::SkipEmptyParts)) {
+    const auto parts = change.split(u'=');
+    sheet.txt.at(parts[0].toInt()) = parts[1].toStdString();
+  }
+  RecordingView view(&sheet);
+  calcLoad(sheet, view);
+
+  QCOMPARE(qs(sheet.txt[16]), zeroFuelWeight);  // the weight always counts
+  const std::array<std::pair<const QStringList*, std::array<int, 2>>, 3> conditions{
+      {{&zeroFuel, {17, 32}}, {&takeoff, {25, 33}}, {&landing, {31, 34}}}};
+  for (const auto& [expected, fields] : conditions) {
+    QCOMPARE(qs(sheet.txt[fields[0]]), expected->at(0));
+    QCOMPARE(qs(sheet.txt[fields[1]]), expected->at(1));
+  }
+  // A condition's weight is still shown; only its moment and CG are void.
+  for (int weightField : {20, 24, 30}) QVERIFY(!sheet.txt.at(weightField).empty());
+  QCOMPARE(sheet.zeroFuelMomentValid, !zeroFuel.at(0).isEmpty());
+  QCOMPARE(sheet.takeoffMomentValid, !takeoff.at(0).isEmpty());
+  QCOMPARE(sheet.landingMomentValid, !landing.at(0).isEmpty());
+  QCOMPARE(view.count(ViewCall::Results), 1);
 }
 
 void LoadSheetTest::emptyBasicWeightChangesNothing() {

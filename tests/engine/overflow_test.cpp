@@ -124,8 +124,8 @@ void OverflowTest::fuelAtTheTopFitsButTheRampDoesNot() {
   QVERIFY(std::isnan(sheet.takeoffWeight));
   // The fuel figures themselves still form.
   QCOMPARE(sheet.takeoffFuel, 32743.0);
-  QCOMPARE(qs(sheet.txt[23]), QString());  // beyond the fuel table
-  QCOMPARE(qs(sheet.txt[25]), QStringLiteral("3461"));
+  QCOMPARE(qs(sheet.txt[23]), QString());  // beyond the fuel table, so no take-off moment
+  QCOMPARE(qs(sheet.txt[25]), QString());
   QCOMPARE(qs(sheet.txt[28]), QStringLiteral("32443"));
   QCOMPARE(qs(sheet.txt[30]), QStringLiteral("36880"));
   QCOMPARE(qs(sheet.txt[34]), QStringLiteral("---"));
@@ -165,15 +165,16 @@ void OverflowTest::rampBeyond16BitsFromASeat() {
   QVERIFY(std::isnan(sheet.takeoffWeight));
   QCOMPARE(qs(sheet.txt[3]), QString());
   QCOMPARE(qs(sheet.txt[16]), zeroFuelWeight);
-  QCOMPARE(qs(sheet.txt[17]), QStringLiteral("3333"));
+  // The seat has no moment, so no condition has a moment total.
+  QCOMPARE(qs(sheet.txt[17]), QString());
   QCOMPARE(qs(sheet.txt[32]), QStringLiteral("---"));
-  // The fuel is sound: its figures and the landing condition still form.
+  // The fuel is sound: its own figures and the landing weight still form.
   QCOMPARE(qs(sheet.txt[23]), QStringLiteral("469"));
-  QCOMPARE(qs(sheet.txt[25]), QStringLiteral("3802"));
+  QCOMPARE(qs(sheet.txt[25]), QString());
   QCOMPARE(qs(sheet.txt[28]), QStringLiteral("276"));
   QCOMPARE(qs(sheet.txt[29]), QStringLiteral("218"));
   QCOMPARE(qs(sheet.txt[30]), landingWeight);
-  QCOMPARE(qs(sheet.txt[31]), QStringLiteral("3551"));
+  QCOMPARE(qs(sheet.txt[31]), QString());
   QCOMPARE(qs(sheet.txt[34]), QStringLiteral("---"));
   QCOMPARE(qs(sheet.lbl(20)), QStringLiteral("100 GAL"));
   QCOMPARE(qs(sheet.lbl(21)), QStringLiteral("96 GAL"));
@@ -234,11 +235,11 @@ void OverflowTest::taxiOfHundredsOfDigits() {
   QCOMPARE(qs(sheet.txt[20]), QStringLiteral("5037"));
   QCOMPARE(qs(sheet.txt[23]), QString());
   QCOMPARE(qs(sheet.txt[24]), QStringLiteral("-1E+300"));
-  QCOMPARE(qs(sheet.txt[25]), QStringLiteral("3461"));
+  QCOMPARE(qs(sheet.txt[25]), QString());
   QCOMPARE(qs(sheet.txt[28]), QStringLiteral("-1E+300"));
   QCOMPARE(qs(sheet.txt[29]), QString());
   QCOMPARE(qs(sheet.txt[30]), QStringLiteral("-1E+300"));
-  QCOMPARE(qs(sheet.txt[31]), QStringLiteral("3461"));
+  QCOMPARE(qs(sheet.txt[31]), QString());
   QCOMPARE(qs(sheet.txt[32]), QStringLiteral(" 77.97"));
   QCOMPARE(qs(sheet.txt[33]), QStringLiteral("---"));
   QCOMPARE(qs(sheet.txt[34]), QStringLiteral("---"));

@@ -185,13 +185,50 @@ int expectedLeavingRow(const wb::LoadSheet& s) {
   return -1;
 }
 
+// A load that weighs something and has no moment under its rule.
+bool lacksMoment(wb::StationRule rule, double weight) { return weight != 0 && !rule(weight).has_value(); }
+
+// Whether each condition's moment sum can hold every load's moment, worked
+// out from the entries alone: zero fuel, take-off, landing.
+std::array<bool, 3> conditionsWithEveryMoment(const wb::LoadSheet& sheet) {
+  bool zeroFuel = true;
+  for (const Station& station : kStations) zeroFuel &= !lacksMoment(station.rule, wb::leadingNumber(sheet.txt.at(station.entry)));
+  const std::optional<std::int16_t> fuel = wb::toInt16(wb::leadingNumber(sheet.txt[18]));
+  const double onBoard = fuel ? *fuel - wb::leadingNumber(sheet.txt[22]) : std::nan("");
+  const double remaining = onBoard - wb::leadingNumber(sheet.txt[26]);
+  return {zeroFuel, zeroFuel && !lacksMoment(&wb::fuelRule, onBoard),
+          zeroFuel && !lacksMoment(&wb::fuelRule, remaining)};
+}
+
+// A pass stopped by the guard: a blank sheet stays as it is; a filled one
+// loses every result, caption and marker and keeps every number.
+QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
+  if (view.sequence() != (before.guardPassed ? u"R" : u""))
+    return QStringLiteral("a stopped pass called the view ") + view.sequence();
+  for (int field = 0; field < wb::kFieldCount; ++field) {
+    const bool entry = std::find(wb::kEntryFields.begin(), wb::kEntryFields.end(), field) != wb::kEntryFields.end();
+    if (entry ? after.txt.at(field) != before.txt.at(field) : !after.txt.at(field).empty())
+      return QStringLiteral("a stopped pass left txt(%1) \"%2\"").arg(field).arg(qs(after.txt.at(field)));
+  }
+  for (int label = 20; label <= 23; ++label) {
+    if (!after.lbl(label).empty()) return QStringLiteral("a stopped pass left Lbl(%1)").arg(label);
+  }
+  if (after.zeroFuelMomentValid || after.takeoffMomentValid || after.landingMomentValid || after.guardPassed)
+    return QStringLiteral("a stopped pass left a condition to plot");
+  wb::LoadSheet numbers = after;
+  numbers.txt = before.txt;
+  numbers.gallonLabels = before.gallonLabels;
+  numbers.guardPassed = before.guardPassed;
+  numbers.zeroFuelMomentValid = before.zeroFuelMomentValid;
+  numbers.takeoffMomentValid = before.takeoffMomentValid;
+  numbers.landingMomentValid = before.landingMomentValid;
+  const QStringList changed = wbtest::sheetDifferences(before, numbers);
+  return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
+}
+
 // What one pass must leave, whatever the entries; the first broken rule, or empty.
 QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
-  if (!guardPasses(before)) {
-    if (!view.calls.empty()) return QStringLiteral("the guard let a pass through: ") + view.sequence();
-    const QStringList changed = wbtest::sheetDifferences(before, after);
-    return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
-  }
+  if (!guardPasses(before)) return stoppedPassProblem(before, after, view);
   const QString sequence = view.sequence();
   if (sequence != u"R" && sequence != u"RWF") return QStringLiteral("view calls ") + sequence;
   if (before.warned == -1 && sequence != u"R") return QStringLiteral("warned while a warning was pending");
@@ -235,6 +272,17 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
     if (after.txt.at(cgField) != wb::cgTextFor(after.txt.at(weightField), after.txt.at(momentField)))
       return QStringLiteral("CG txt(%1) \"%2\" does not follow from its fields").arg(cgField).arg(text);
   }
+  // A moment total and a CG figure only where every load that weighs something has a moment.
+  const std::array<bool, 3> complete = conditionsWithEveryMoment(after);
+  const std::array<std::array<int, 2>, 3> condition{{{17, 32}, {25, 33}, {31, 34}}};
+  for (std::size_t i = 0; i < condition.size(); ++i) {
+    const auto [momentField, cgField] = condition[i];
+    if (!complete[i] && (!after.txt.at(momentField).empty() || after.txt.at(cgField) != "---"))
+      return QStringLiteral("txt(%1) \"%2\" and txt(%3) \"%4\" leave out a load's moment")
+          .arg(momentField).arg(qs(after.txt.at(momentField))).arg(cgField).arg(qs(after.txt.at(cgField)));
+  }
+  if (complete != std::array{after.zeroFuelMomentValid, after.takeoffMomentValid, after.landingMomentValid})
+    return QStringLiteral("the conditions' moment flags disagree with the entries");
   for (const Station& station : kStations) {
     const std::optional<std::int16_t> moment = station.rule(wb::leadingNumber(after.txt.at(station.entry)));
     const std::string expected = moment ? wb::numberText(*moment) : std::string();
@@ -336,9 +384,12 @@ void SheetPropertiesTest::randomEntries() {
     const wb::LoadSheet usedBefore = used;
     RecordingView usedView(&used);
     calcLoad(used, usedView);
-    const QStringList leaked =
-        view.calls.empty() ? wbtest::sheetDifferences(usedBefore, used) : wbtest::sheetDifferences(sheet, used);
-    if (!leaked.isEmpty()) QFAIL(qPrintable(context() + QStringLiteral("second pass differs: ") + leaked.join(u"; ")));
+    if (view.calls.empty()) {
+      const QString stopped = stoppedPassProblem(usedBefore, used, usedView);
+      if (!stopped.isEmpty()) QFAIL(qPrintable(context() + QStringLiteral("over a used sheet: ") + stopped));
+    } else if (const QStringList leaked = wbtest::sheetDifferences(sheet, used); !leaked.isEmpty()) {
+      QFAIL(qPrintable(context() + QStringLiteral("second pass differs: ") + leaked.join(u"; ")));
+    }
 
     for (int field = 0; field < wb::kFieldCount; ++field) {
       const QString leavingIssue = leavingProblem(sheet, field);

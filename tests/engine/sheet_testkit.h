@@ -160,6 +160,10 @@ inline QStringList sheetDifferences(const wb::LoadSheet& a, const wb::LoadSheet&
   WBTEST_NUMBER(landingMoment);
   WBTEST_NUMBER(fuelLoadedFits);
   WBTEST_NUMBER(rampWeightFits);
+  WBTEST_NUMBER(guardPassed);
+  WBTEST_NUMBER(zeroFuelMomentValid);
+  WBTEST_NUMBER(takeoffMomentValid);
+  WBTEST_NUMBER(landingMomentValid);
   WBTEST_NUMBER(warned);
 #undef WBTEST_NUMBER
   return out;

@@ -16,9 +16,9 @@ class QuietView final : public SheetView {
   void selectAndFocus(int) override {}
 };
 
-bool loadEntryChanged(const SheetTexts& before, const SheetTexts& now) {
+bool entryChanged(const SheetTexts& before, const SheetTexts& now) {
   for (int field : kEntryFields) {
-    if (field > 1 && before.txt[field] != now.txt[field]) return true;
+    if (before.txt[field] != now.txt[field]) return true;
   }
   return false;
 }
@@ -51,13 +51,13 @@ SheetTexts freshPass(const SheetTexts& entries) {
   return texts;
 }
 
+// Every entry change runs a pass, and what a pass shows depends on the
+// entries alone: a pass stopped by the guard shows the blank sheet of a
+// fresh one.
 void ResultsOracle::follow(const SheetTexts& before, const SheetTexts& now) {
-  if (loadEntryChanged(before, now) && guardPasses(now)) {
-    expected_ = freshPass(now);
-    ++passes_;
-    return;
-  }
-  for (int field : kEntryFields) expected_.txt[field] = now.txt[field];
+  if (!entryChanged(before, now)) return;
+  expected_ = freshPass(now);
+  if (guardPasses(now)) ++passes_;
 }
 
 QString ResultsOracle::firstDifference(const SheetTexts& shown) const {

@@ -30,11 +30,10 @@ SheetTexts freshPass(const SheetTexts& entries);
 
 class ResultsOracle {
  public:
-  // A change of a load or fuel entry runs a pass, which the guard may stop;
-  // a change of the basic empty figures alone runs none. So the results
-  // follow the entries only when a load entry changed and the guard lets
-  // the pass through, and otherwise stay those of the last pass (the clear
-  // button's passes all meet the same guard, and the last one counts).
+  // Every entry change runs a pass, so the results always follow the
+  // entries: those of a fresh pass over them, which is the blank sheet when
+  // the guard stops it (the clear button's passes all meet the same guard,
+  // and the last one counts). passes() counts the ones the guard let through.
   void follow(const SheetTexts& before, const SheetTexts& now);
 
   const SheetTexts& expected() const { return expected_; }

@@ -19,7 +19,7 @@ class WindowTypingTest : public QObject {
   void typicalRoadKeystrokeByKeystroke();
   void onePassPerChange_data();
   void onePassPerChange();
-  void basicFiguresTakeEffectAtTheNextChange();
+  void basicFiguresRecalculateAtOnce();
   void resultWritesStartNoPass();
   void workedExample_data();
   void workedExample();
@@ -77,8 +77,10 @@ void WindowTypingTest::onePassPerChange_data() {
   QTest::newRow("nose cargo, letters") << 10 << "ab" << 2;
   QTest::newRow("taxi burn, long entry") << 22 << "24.5" << 4;
   QTest::newRow("flight burn") << 26 << "300" << 3;
-  QTest::newRow("basic weight: none") << 0 << "4100" << 0;
-  QTest::newRow("basic moment: none") << 1 << "3100" << 0;
+  // The first keys of a basic figure leave the guard's band: those passes
+  // stop and blank the sheet, and only the complete figure gets through.
+  QTest::newRow("basic weight") << 0 << "4100" << 1;
+  QTest::newRow("basic moment") << 1 << "3100" << 1;
   QTest::newRow("read-only result field: none") << 16 << "12" << 0;
   QTest::newRow("beyond the length limit: none") << 4 << "1234" << 3;
 }
@@ -99,34 +101,50 @@ void WindowTypingTest::onePassPerChange() {
     h.txt(field)->selectAll();
     const int atFull = h.passes();
     h.press(Qt::Key_Backspace);
+    // Emptying a basic figure stops the pass at the guard.
     const int expected = field <= 1 ? 0 : 1;
     QCOMPARE(h.passes() - atFull, expected);
     h.press(Qt::Key_Backspace);
     QCOMPARE(h.passes() - atFull, expected);
+    if (field <= 1) QCOMPARE(h.text(16), QString());
   }
 }
 
-void WindowTypingTest::basicFiguresTakeEffectAtTheNextChange() {
+void WindowTypingTest::basicFiguresRecalculateAtOnce() {
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(2, "170");
   QCOMPARE(h.text(16), QString("4182"));
 
+  // A corrected basic empty weight never stands beside results of the old one.
   h.clickInto(0);
+  const int before = h.passes();
   QTest::keyClicks(h.txt(0), "4100");
   QCOMPARE(h.text(0), QString("4100"));
-  QCOMPARE(h.text(16), QString("4182"));  // unchanged until another field changes
-  h.typeInto(4, "1");
-  QCOMPARE(h.text(16), QString("4271"));
+  QCOMPARE(h.text(16), QString("4270"));
+  QCOMPARE(h.passes() - before, 1);  // "4", "41", "410" stop at the guard
+
+  // A slip ("401" for 4012) blanks the sheet, silently; the full figure fills it again.
+  h.txt(0)->selectAll();
+  QTest::keyClicks(h.txt(0), "401");
+  for (int field : {3, 16, 17, 20, 24, 25, 30, 31, 32, 33, 34}) QCOMPARE(h.text(field), QString());
+  for (int caption = 20; caption <= 23; ++caption) QCOMPARE(h.window().lbl(caption)->text(), QString());
+  for (const MarkerPlacement& marker : h.window().chart()->markers()) QVERIFY(!marker.shown);
+  QCOMPARE(h.text(2), QString("170"));
+  QTest::keyClicks(h.txt(0), "2");
+  QCOMPARE(h.text(16), QString("4182"));
+  QCOMPARE(h.text(3), QString("128"));
+  QCOMPARE(h.text(32), QString(" 77.71"));
+  QVERIFY(h.window().chart()->markers()[0].shown);
+  QCOMPARE(h.boxes().prompts(), QStringList());
 }
 
 void WindowTypingTest::resultWritesStartNoPass() {
   WindowHarness h;
-  const int before = h.passes();
+  h.enterBasicFigures("4012", "3125");
   // Two passes would also write the results twice, so every field's text
   // is compared with what one pass left in the model.
-  h.enterBasicFigures("4012", "3125");
-  QCOMPARE(h.passes(), before);
+  const int before = h.passes();
   h.typeInto(18, "6");
   QCOMPARE(h.passes(), before + 1);
   for (const FieldSpec& row : kFields) {
