@@ -52,6 +52,7 @@ class SheetDriver {
       }
       formed_ = true;
       checkResultTexts(sheet_);
+      checkCgOnlyWithEveryMoment(sheet_);
       checkFreshSheetAgrees(sheet_);
     }
     if (!formed_) checkNoResults(sheet_);

@@ -1,9 +1,11 @@
 #include "fuzz/sheet_checks.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/conversions.h"
+#include "engine/station_rules.h"
 #include "fuzz/fuzz_check.h"
 
 namespace wb::fuzz {
@@ -65,7 +67,43 @@ bool isGallonText(std::string_view text) {
 // Only the fields a pass writes; the entries are the user's.
 bool isResultField(int field) { return !isEntryField(field); }
 
+// A load that weighs something and has no moment under its rule.
+bool lacksMoment(StationRule rule, double weight) { return weight != 0 && !rule(weight).has_value(); }
+
+struct PayloadStation {
+  int entry;
+  StationRule rule;
+};
+constexpr std::array<PayloadStation, 7> kPayloadStations{{{2, frontSeatRule},
+                                                          {4, frontSeatRule},
+                                                          {6, rearSeatRule},
+                                                          {8, rearSeatRule},
+                                                          {10, noseCargoRule},
+                                                          {12, seatCargoRule},
+                                                          {14, aftCargoRule}}};
+
 }  // namespace
+
+void checkCgOnlyWithEveryMoment(const LoadSheet& sheet) {
+  bool payload = true;
+  for (const PayloadStation& station : kPayloadStations) {
+    payload &= !lacksMoment(station.rule, leadingNumber(sheet.txt[station.entry]));
+  }
+  const auto fuel = toInt16(leadingNumber(sheet.txt[18]));
+  const double onBoard = fuel ? *fuel - leadingNumber(sheet.txt[22]) : std::nan("");
+  const double remaining = onBoard - leadingNumber(sheet.txt[26]);
+  const bool complete[] = {payload, payload && !lacksMoment(fuelRule, onBoard),
+                           payload && !lacksMoment(fuelRule, remaining)};
+  const int fields[][2] = {{17, 32}, {25, 33}, {31, 34}};
+  for (int i = 0; i < 3; ++i) {
+    if (complete[i]) continue;
+    const std::string& moment = sheet.txt[fields[i][0]];
+    const std::string& cg = sheet.txt[fields[i][1]];
+    WB_FUZZ_CHECK(moment.empty() && cg == "---",
+                  "txt(%d) \"%s\" and txt(%d) \"%s\" shown though a load has no moment",
+                  fields[i][0], moment.c_str(), fields[i][1], cg.c_str());
+  }
+}
 
 void CountingView::showResults(const LoadSheet&) {
   WB_FUZZ_CHECK(!focusDue_, "results shown between a warning and its focus");

@@ -42,6 +42,10 @@ void checkNoResults(const LoadSheet& sheet);
 // empty.
 void checkResultTexts(const LoadSheet& sheet);
 
+// A moment total and a CG figure stand only where every load that weighs
+// something has a moment under its rule.
+void checkCgOnlyWithEveryMoment(const LoadSheet& sheet);
+
 // A new sheet with the same entries, after one pass, holds the same texts:
 // nothing of earlier passes or warnings shows through.
 void checkFreshSheetAgrees(const LoadSheet& sheet);
