@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/sheet_field.h"
@@ -30,9 +31,14 @@ bool typesCharacter(int key, const QString& text) {
 Navigation::Navigation(MainWindow& window) : window_(window) {
   for (const FieldSpec& row : kFields) connectField(row.index);
   for (const ButtonSpec& row : kButtons) connectButton(row.index);
+  // Application-wide: a press is seen before any control of the window gets it.
+  qApp->installEventFilter(this);
 }
 
-Navigation::~Navigation() { restorePointer(); }
+Navigation::~Navigation() {
+  qApp->removeEventFilter(this);
+  restorePointer();
+}
 
 void Navigation::connectField(int field) {
   SheetField* txt = window_.txt(field);
@@ -49,17 +55,24 @@ void Navigation::connectField(int field) {
 
 void Navigation::connectButton(int button) {
   QPushButton* cmd = window_.cmd(button);
-  cmd->installEventFilter(this);
   connect(cmd, &QPushButton::clicked, this, [this, button] { onClick(button); });
 }
 
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {
   const bool mouseDown =
       event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-  if (mouseDown) {
-    for (const ButtonSpec& row : kButtons) {
-      if (watched == window_.cmd(row.index)) onMouseDown(row.index);
-    }
+  // Presses in the warning box itself, or in another window, leave the flag.
+  const auto* widget = qobject_cast<QWidget*>(watched);
+  if (!mouseDown || widget == nullptr || widget->window() != &window_) {
+    return QObject::eventFilter(watched, event);
+  }
+  const bool takenByBox = std::exchange(pressTakenByBox_, false);
+  for (const ButtonSpec& row : kButtons) {
+    if (watched != window_.cmd(row.index)) continue;
+    // Swallowed: the button would stay drawn pressed, and the print
+    // button's hourglass would stay over an idle window.
+    if (takenByBox) return true;
+    onMouseDown(row.index);
   }
   return QObject::eventFilter(watched, event);
 }
@@ -86,7 +99,12 @@ void Navigation::onKeyPress(int field, int key, const QString& text) {
   if (const auto next = enterTarget(field)) window_.txt(*next)->setFocus(Qt::OtherFocusReason);
 }
 
-void Navigation::onLostFocus(int field) { runLeavingTests(window_.sheet(), field, window_); }
+void Navigation::onLostFocus(int field, Qt::FocusReason reason) {
+  LoadSheet& sheet = window_.sheet();
+  const bool pending = sheet.warned == -1;
+  runLeavingTests(sheet, field, window_);
+  if (reason == Qt::MouseFocusReason && !pending && sheet.warned == -1) pressTakenByBox_ = true;
+}
 
 void Navigation::onMouseDown(int button) {
   if (button == static_cast<int>(ButtonRole::Print)) showHourglass();

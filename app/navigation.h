@@ -33,7 +33,7 @@ class Navigation : public QObject {
   void onChange(int field, const QString& text);
   void onGotFocus(int field);
   void onKeyPress(int field, int key, const QString& text);
-  void onLostFocus(int field);
+  void onLostFocus(int field, Qt::FocusReason reason);
   void onMouseDown(int button);
   void onClick(int button);
 
@@ -44,6 +44,10 @@ class Navigation : public QObject {
 
   MainWindow& window_;
   bool hourglass_ = false;
+  // A click that moved the focus out of a field raised a leaving warning:
+  // the box took the mouse button's release, so the press that is still on
+  // its way to the clicked control must not arrive there as one still held.
+  bool pressTakenByBox_ = false;
 };
 
 }  // namespace wb

@@ -27,7 +27,7 @@ void SheetField::focusOutEvent(QFocusEvent* event) {
   focusCameByMouse_ = false;
   QLineEdit::focusOutEvent(event);
   if (isActivationFocusChange(event->reason())) return;
-  emit leaving(index_);
+  emit leaving(index_, event->reason());
 }
 
 void SheetField::mousePressEvent(QMouseEvent* event) {

@@ -21,7 +21,9 @@ class SheetField : public QLineEdit {
   void gotFocus(int index);
   // The focus moved to another control of the window. Losing it because a
   // message box or another window became active is not leaving the field.
-  void leaving(int index);
+  // The reason tells whether a mouse press is on its way to the control
+  // that takes the focus.
+  void leaving(int index, Qt::FocusReason reason);
   // Before the key takes its ordinary effect in the field.
   void keyPressed(int index, int key, const QString& text);
 

@@ -14,13 +14,10 @@
 namespace wb {
 namespace {
 
-// The entry fields take numbers; the input method is asked for digits and
-// no word prediction instead of being switched off, so a user who wants it
-// can still turn it on. This is the setting a field gets on focus with the
-// value 2 ("input method off") on the original platform; here the field
-// carries it all the time.
-constexpr Qt::InputMethodHints kNumericEntryHints =
-    Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText;
+// The entry fields take numbers. An input method in full-width mode would
+// type "１５５", which reads as no number at all; with it switched off the
+// keys type half-width digits. Pasting a text stays possible.
+void switchInputMethodOff(SheetField* field) { field->setAttribute(Qt::WA_InputMethodEnabled, false); }
 
 QFont resultFont() { return japaneseFont(9, true); }
 
@@ -41,7 +38,7 @@ SheetField* buildField(QWidget* window, const FieldSpec& row) {
   field->setAccessibleName(QString::fromStdString(accessibleFieldName(row.index)));
   if (row.editable) {
     if (row.maxLength > 0) field->setMaxLength(row.maxLength);
-    field->setInputMethodHints(kNumericEntryHints);
+    switchInputMethodOff(field);
   } else {
     field->setReadOnly(true);
     // Not a tab stop, but a click still focuses it and selects its text.

@@ -2,6 +2,7 @@
 // keystroke by keystroke, and the results appear in the fields.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/sheet_layout.h"
@@ -20,6 +21,7 @@ class WindowTypingTest : public QObject {
   void onePassPerChange_data();
   void onePassPerChange();
   void basicFiguresRecalculateAtOnce();
+  void inputMethodOffOnEntryFieldsOnly();
   void resultWritesStartNoPass();
   void workedExample_data();
   void workedExample();
@@ -137,6 +139,27 @@ void WindowTypingTest::basicFiguresRecalculateAtOnce() {
   QCOMPARE(h.text(32), QString(" 77.71"));
   QVERIFY(h.window().chart()->markers()[0].shown);
   QCOMPARE(h.boxes().prompts(), QStringList());
+}
+
+// Full-width digits from an input method read as no number: the entry
+// fields switch it off; the result fields keep what a read-only field has.
+void WindowTypingTest::inputMethodOffOnEntryFieldsOnly() {
+  WindowHarness h;
+  QLineEdit readOnly;
+  readOnly.setReadOnly(true);
+  const QList<int> entries{0, 1, 2, 4, 6, 8, 10, 12, 14, 18, 22, 26};
+  for (int field = 0; field < 35; ++field) {
+    const bool enabled = h.txt(field)->testAttribute(Qt::WA_InputMethodEnabled);
+    if (entries.contains(field)) {
+      QVERIFY2(!enabled, qPrintable(QString::number(field)));
+    } else {
+      QCOMPARE(enabled, readOnly.testAttribute(Qt::WA_InputMethodEnabled));
+    }
+  }
+  // Focus and a fresh undo history on every visit keep it off.
+  h.clickInto(2);
+  h.press(Qt::Key_Return);
+  QVERIFY(!h.txt(4)->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 void WindowTypingTest::resultWritesStartNoPass() {

@@ -2,6 +2,7 @@
 // appears, what it says, where the focus goes, and that no second box
 // follows until a key is pressed.
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,6 +42,8 @@ class WindowWarningsTest : public QObject {
   void basicWeightOnLeaving();
   void clearButtonWarnsOnce();
   void noWarningBelowTheGuard();
+  void buttonPressThatWarnsLeavesNothingHeld_data();
+  void buttonPressThatWarnsLeavesNothingHeld();
 };
 
 void WindowWarningsTest::warningBoxForm() {
@@ -293,6 +296,41 @@ void WindowWarningsTest::noWarningBelowTheGuard() {
   h.typeInto(2, "999");
   QCOMPARE(h.boxes().prompts(), QStringList());
   QCOMPARE(h.text(3), QString());
+}
+
+void WindowWarningsTest::buttonPressThatWarnsLeavesNothingHeld_data() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("print") << 0;
+  QTest::newRow("exit") << 1;
+  QTest::newRow("clear") << 2;
+}
+
+// A press on a button moves the focus out of a field whose leaving test
+// warns: the box opens before the button sees the press and takes the
+// release. The click may be lost, but nothing may stay held.
+void WindowWarningsTest::buttonPressThatWarnsLeavesNothingHeld() {
+  QFETCH(int, button);
+  WindowHarness h;
+  h.typeInto(0, "5501");
+  QTest::mousePress(h.window().cmd(button), Qt::LeftButton);
+  h.settle();
+  QCOMPARE(h.boxes().prompts(), QStringList{kBasicWeight});
+  QVERIFY(!h.window().cmd(button)->isDown());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QTest::mouseRelease(h.window().cmd(button), Qt::LeftButton);
+  QVERIFY(h.window().isVisible());  // the lost click closed nothing
+  QCOMPARE(h.focusedField(), 0);
+
+  // The next press on the button is a press again.
+  h.boxes().clear();
+  if (button == 0) {
+    QTest::mousePress(h.window().cmd(0), Qt::LeftButton);
+    QVERIFY(h.window().cmd(0)->isDown());
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QTest::mouseRelease(h.window().cmd(0), Qt::LeftButton);
+    h.settle();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 }  // namespace wb::test
