@@ -23,7 +23,7 @@ bool fileExists(const QString& path);
 // Reading never looks further into the file than this many bytes, so a
 // file of any size starts the program at once. Blanks around a figure do
 // not count against any other limit.
-inline constexpr qint64 storedFiguresScanLimit = qint64(16) << 20;
+inline constexpr qint64 storedFiguresScanLimit = qint64(1) << 20;
 // The longest line, blanks at its ends left out, that is still read as a
 // figure ("+0003600.000" is one); a longer line reads as empty on its own.
 inline constexpr int storedFiguresLineLimit = 256;

@@ -1,11 +1,13 @@
 // What reaches the real program from outside the keyboard: Qt's own
 // command-line options, which must change nothing, and texts pasted from
-// the clipboard, which the fields take whole (never half a character) and
-// at any length where the field has no limit.
+// the clipboard, which the fields take whole (never half a character), at
+// any length where the field has no limit, and which the close stores in
+// the locale's character set.
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -103,6 +105,7 @@ class OutsideInputTest : public QObject {
   void qtOptionsChangeNothing();
   void pasteCutBeforeAWholeCharacter();
   void taxiFieldTakesAMillionCharacters();
+  void storedInTheLocaleCharacterSet();
 
  private:
   bool startWithStoredFigures(Sandbox& sandbox, ProgramRun& program, XWindow* window,
@@ -237,6 +240,36 @@ void OutsideInputTest::taxiFieldTakesAMillionCharacters() {
   QVERIFY(program.waitForExit());
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
   QCOMPARE(sandbox.stored(), kStored);
+}
+
+// Under a Shift_JIS locale (made for the test in a folder of its own) the
+// close writes "ア4" in Shift_JIS, as Windows writes its ANSI code page.
+void OutsideInputTest::storedInTheLocaleCharacterSet() {
+  const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+  QVERIFY2(!localedef.isEmpty(), "localedef is missing (Debian package locales)");
+  QTemporaryDir locales;
+  QProcess make;
+  make.start(localedef, {QStringLiteral("-i"), QStringLiteral("ja_JP"), QStringLiteral("-f"),
+                         QStringLiteral("SHIFT_JIS"), QStringLiteral("-c"),
+                         locales.filePath(QStringLiteral("ja_JP.SJIS"))});
+  QVERIFY(make.waitForFinished(60000));
+  QVERIFY2(QFileInfo(locales.filePath(QStringLiteral("ja_JP.SJIS"))).isDir(),
+           make.readAllStandardError().constData());
+
+  Sandbox sandbox;
+  ProgramRun program(display_, sandbox);
+  program.setEnvironment(QStringLiteral("LOCPATH"), locales.path());
+  program.setEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.SJIS"));
+  XWindow window;
+  QVERIFY(startWithStoredFigures(sandbox, program, &window));
+  Clipboard clipboard(display_);
+  QVERIFY(clipboard.offer("\xE3\x82\xA2" "4"));  // ア4, from a UTF-8 clipboard
+  QString problem;
+  QVERIFY2(display_.typeInto(window, {QStringLiteral("<ctrl+v>")}, &problem), qPrintable(problem));
+  program.sendSignal(SIGTERM);
+  QVERIFY(program.waitForExit());
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(sandbox.stored(), QByteArray("\x83\x41" "4\r\n3125\r\n"));
 }
 
 }  // namespace wb::systemtest

@@ -241,9 +241,10 @@ void StoredFiguresTest::readsStoredFile_data() {
   // Blanks around a figure, however many, are only blanks.
   QTest::newRow("figure then 5000 spaces")
       << QByteArray("4012") + QByteArray(5000, ' ') + "\r\n3125\r\n" << "4012" << "3125";
-  QTest::newRow("megabytes of blanks around both figures")
-      << QByteArray(3 << 20, ' ') + "4012" + QByteArray(2 << 20, '\t') + "\r\n" +
-             QByteArray(1 << 20, ' ') + "3125" + QByteArray(1 << 20, ' ')
+  const qsizetype quarter = wb::storedFiguresScanLimit / 4;  // four such runs just fit
+  QTest::newRow("runs of blanks around both figures")
+      << QByteArray(quarter, ' ') + "4012" + QByteArray(quarter, '\t') + "\r\n" +
+             QByteArray(quarter, ' ') + "3125" + QByteArray(quarter - 20, ' ') + "\r\n"
       << "4012" << "3125";
   const int line = wb::storedFiguresLineLimit;
   QTest::newRow("long form of a figure at the line limit")
@@ -252,8 +253,8 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("one character beyond the line limit")
       << QByteArray(line - 3, '0') + "3600\r\n" + "2900\r\n" << "" << "2900";
   QTest::newRow("megabytes of digits on one line") << digitLine(8 << 20) << "" << "";
-  QTest::newRow("megabytes of digits, then the second line")
-      << digitLine(8 << 20) + "\r\n2900\r\n" << "" << "2900";
+  QTest::newRow("a long line of digits, then the second line")
+      << digitLine(wb::storedFiguresScanLimit / 2) + "\r\n2900\r\n" << "" << "2900";
   QTest::newRow("second line of megabytes of digits")
       << QByteArray("3600\r\n") + digitLine(8 << 20) + "\r\n" << "3600" << "";
   QTest::newRow("first two lines, then megabytes")

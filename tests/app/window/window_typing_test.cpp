@@ -204,6 +204,14 @@ void WindowTypingTest::maximumLengths() {
 
 namespace {
 
+// A pass reads every entry once; unoptimised and instrumented, each of the
+// million characters costs many times more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPassBudgetNs = 250'000'000;
+#else
+constexpr qint64 kPassBudgetNs = 20'000'000;
+#endif
+
 QString emoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }  // two UTF-16 units
 
 }  // namespace
@@ -270,7 +278,7 @@ void WindowTypingTest::taxiBurnTakesAMillionCharacters() {
     QCOMPARE(h.passes(), passes + 1);
   }
   qInfo("slowest pass %.2f ms", slowestNs / 1e6);
-  QVERIFY2(slowestNs < 20'000'000, qPrintable(QString("slowest pass %1 ms").arg(slowestNs / 1e6)));
+  QVERIFY2(slowestNs < kPassBudgetNs, qPrintable(QString("slowest pass %1 ms").arg(slowestNs / 1e6)));
   QCOMPARE(h.boxes().prompts(), QStringList());
 }
 
