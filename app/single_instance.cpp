@@ -1,11 +1,13 @@
 #include "app/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -31,14 +33,20 @@ QString privateFolder() {
   return folder;
 }
 
-// Whether a process of that id runs on this machine. Unix only: on Windows
-// a live holder keeps its lock file open, which says more (heldOpen below).
+// Whether a process of that id runs on this machine.
 bool processRuns(qint64 pid) {
+  if (pid <= 0) return false;
 #ifdef Q_OS_UNIX
-  return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#elif defined(_WIN32)
+  const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+  if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
 #else
-  Q_UNUSED(pid);
-  return false;
+  return true;
 #endif
 }
 
@@ -94,28 +102,69 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::holdsLock() const { return lock_->isLocked(); }
 
-bool SingleInstance::acquire() {
-  if (lock_->isLocked()) return true;
-  // tryLock removes a lock whose process has gone, and only one of two
-  // programs started together can create the file.
-  if (lock_->tryLock(0)) return true;
-  // Only a lock that a live instance holds refuses the start. Whatever else
-  // stands in the way (no permission to make the lock, a full disk) lets
-  // the program start without one: no leftover may lock the user out.
-  if (lock_->error() != QLockFile::LockFailedError) return true;
+SingleInstance::Holder SingleInstance::holder() const {
   qint64 pid = 0;
   QString host;
-  if (lock_->getLockInfo(&pid, &host, nullptr) &&
-      (host.isEmpty() || host == QSysInfo::machineHostName()) && processRuns(pid)) {
-    return false;
+  if (lock_->getLockInfo(&pid, &host, nullptr)) {
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return Holder::Unknown;
+    return processRuns(pid) ? Holder::Live : Holder::Dead;
   }
-  // A lock without a readable process id (torn by a crash between its
-  // creation and its first write, unreadable, not a file at all) or one of
-  // another machine. removeStaleLockFile cannot take it from a live holder,
-  // who keeps it locked, so a program that has just created it and not yet
-  // written its id keeps it too.
-  if (lock_->removeStaleLockFile() && lock_->tryLock(0)) return true;
-  return !heldOpen(lock_->fileName());
+  const QFileInfo file(lock_->fileName());
+  if (!file.exists() && !file.isSymLink()) return Holder::Gone;
+  // Another start creates the file first and writes its process id right
+  // after: a file of that age without one is most likely that.
+  const qint64 ageMs = file.lastModified().msecsTo(QDateTime::currentDateTime());
+  if (file.isFile() && ageMs >= -kYoungMs && ageMs < kYoungMs) return Holder::Young;
+  return Holder::Unknown;
+}
+
+SingleInstance::TakeOver SingleInstance::takeOver() {
+  // The guard QLockFile itself takes while it clears a stale lock, so no two
+  // starts clear at the same time, or clear the lock the other just made.
+  QLockFile guard(lock_->fileName() + QStringLiteral(".rmlock"));
+  if (!guard.tryLock(0)) return TakeOver::Busy;
+  if (holder() != Holder::Unknown) return TakeOver::Busy;  // changed meanwhile: judge again
+  if (lock_->removeStaleLockFile() && lock_->tryLock(0)) return TakeOver::Taken;
+  return TakeOver::Failed;
+}
+
+bool SingleInstance::acquire() {
+  if (lock_->isLocked()) return true;
+  for (int round = 0; round < kRounds; ++round) {
+    // tryLock clears a lock whose process has gone, and only one of two
+    // programs started together can create the file.
+    if (lock_->tryLock(0)) return true;
+    // Only a lock that a live instance holds refuses the start. Whatever
+    // else stands in the way (no permission to make the lock, a full disk,
+    // a lock that cannot be cleared) lets the program start without one:
+    // no leftover may lock the user out.
+    if (lock_->error() != QLockFile::LockFailedError) return true;
+    switch (holder()) {
+      case Holder::Live:
+        return false;
+      case Holder::Gone:  // cleared meanwhile by another start
+        continue;
+      case Holder::Dead:   // another start is clearing it right now, or nobody can
+      case Holder::Young:  // another start is just making it
+        QThread::msleep(kRoundMs);
+        continue;
+      case Holder::Unknown:
+        // Torn by a crash between its creation and its first write,
+        // unreadable, not a file at all, or another machine's. Clearing
+        // cannot take it from a live holder, who keeps it locked (Unix) or
+        // open (Windows).
+        switch (takeOver()) {
+          case TakeOver::Taken:
+            return true;
+          case TakeOver::Busy:
+            QThread::msleep(kRoundMs);
+            continue;
+          case TakeOver::Failed:
+            return !heldOpen(lock_->fileName());
+        }
+    }
+  }
+  return holder() != Holder::Live;
 }
 
 }  // namespace wb

@@ -30,6 +30,16 @@ class SingleInstance {
   static QString lockPath(const QString& storedFiguresPath);
 
  private:
+  // Who keeps the lock file that tryLock could not take.
+  enum class Holder { Live, Dead, Young, Gone, Unknown };
+  enum class TakeOver { Taken, Busy, Failed };
+  static constexpr int kYoungMs = 200;
+  static constexpr int kRounds = 20;
+  static constexpr int kRoundMs = 25;
+
+  Holder holder() const;
+  TakeOver takeOver();
+
   std::unique_ptr<QLockFile> lock_;
 };
 
