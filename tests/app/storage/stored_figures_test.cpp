@@ -551,6 +551,14 @@ void StoredFiguresTest::usesTheLocaleCharacterSet() {
   QCOMPARE(fileBytes(path()), QByteArray("\x83\x41" "4\r\n3600\r\n"));
   QCOMPARE(runChild({"--save", path(), text, "3600"}, false), QByteArray("saved \n"));
   QCOMPARE(fileBytes(path()), QByteArray("\xe3\x82\xa2" "4\r\n3600\r\n"));
+  // A character Shift_JIS lacks becomes a stand-in on its own line; the
+  // moment's line is whole.
+  QCOMPARE(runChild({"--save", path(), QString::fromUtf8("\xF0\x9F\x98\x80" "4"), "3600"}, true),
+           QByteArray("saved \n"));
+  const QByteArray substituted = fileBytes(path());
+  QVERIFY2(substituted.endsWith("4\r\n3600\r\n") && substituted.count("\r\n") == 2 &&
+               substituted.size() > 10,
+           substituted.toPercentEncoding().constData());
 
   // An ideographic space (81 40 in Shift_JIS) before a figure is a blank
   // there; in UTF-8 the same bytes are invalid.
