@@ -5,7 +5,13 @@
 #include "app/start_up.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // The program has no command line: Qt sees only the program's name, so
+  // none of its own options (-stylesheet, -reverse, -qwindowtitle, ...)
+  // can change the sheet.
+  char fallbackName[] = "qv26wb";
+  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+  int qtArgc = 1;
+  QApplication app(qtArgc, qtArgv);
   wb::setUpApplicationFont();
   wb::RunningProgram program = wb::startProgram({});
   if (!program.window) return 0;

@@ -49,6 +49,9 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
   widgets_ = buildSheetWidgets(this);
   applySheetColours(widgets_, palette());
   navigation_ = std::make_unique<Navigation>(*this);
+  for (int field : {0, 1}) {
+    connect(txt(field), &QLineEdit::textEdited, this, [this] { basicFiguresTyped_ = true; });
+  }
 }
 
 // The wiring goes first, so no handler runs while the controls are torn down.
@@ -57,6 +60,7 @@ MainWindow::~MainWindow() { navigation_.reset(); }
 void MainWindow::loadSheet() {
   for (int field : {0, 1, 12, 22}) txt(field)->clear();
   const StoredFigures stored = readStoredFigures(storedFiguresPath_);
+  storedFileUnreadable_ = stored.unreadable;
   // Filling the two fields is not a change of the user's: start-up ends
   // with one pass over both figures, not one pass per field.
   for (const auto& [field, text] : {std::pair{0, stored.weightText}, {1, stored.momentText}}) {
@@ -111,6 +115,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::saveStoredFigures() {
+  // Its figures never reached the fields, so two empty lines would only
+  // wipe them; nothing the user typed is lost by keeping it.
+  if (storedFileUnreadable_ && !basicFiguresTyped_) return;
   const SaveResult result = writeStoredFigures(storedFiguresPath_, txt(0)->text(), txt(1)->text());
   if (result.saved) return;
   const QString message = QString::fromUtf8("基本重量を保存できませんでした。\n") + result.problem;

@@ -74,6 +74,10 @@ class MainWindow : public QWidget, public SheetView {
   void saveStoredFigures();
 
   QString storedFiguresPath_;
+  // A stored file that could not be read at start is replaced only once
+  // the user has typed basic empty figures of his own.
+  bool storedFileUnreadable_ = false;
+  bool basicFiguresTyped_ = false;
   LoadSheet sheet_;
   LoadingChart* chart_ = nullptr;
   SheetWidgets widgets_;

@@ -15,15 +15,15 @@ void setUpApplicationFont() {
 
 RunningProgram startProgram(const StartUpOptions& options) {
   RunningProgram program;
-  program.instance = std::make_unique<SingleInstance>(options.lockName);
+  const QString path =
+      options.storedFiguresPath.isEmpty() ? storedFiguresPath() : options.storedFiguresPath;
+  program.instance = std::make_unique<SingleInstance>(path);
   if (!program.instance->acquire()) {
     // The running instance is neither told nor brought forward.
     showWarningBox(nullptr, QString::fromUtf8(kAlreadyRunning), options.warningBoxHook);
     program.instance.reset();
     return program;
   }
-  const QString path =
-      options.storedFiguresPath.isEmpty() ? storedFiguresPath() : options.storedFiguresPath;
   program.window = std::make_unique<MainWindow>(path);
   // From here on a shutdown, a closed terminal or the end of the session
   // closes the window like the close box, so the figures are saved; a signal

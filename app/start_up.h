@@ -18,8 +18,8 @@ inline constexpr const char* kAlreadyRunning =
 void setUpApplicationFont();
 
 struct StartUpOptions {
-  QString lockName = QStringLiteral("qv26wb.lock");
-  QString storedFiguresPath;  // empty: the file beside the program
+  // Empty: the file beside the program. The single-instance lock follows it.
+  QString storedFiguresPath;
   WarningBoxHook warningBoxHook;
 };
 

@@ -4,21 +4,28 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringConverter>
-#include <QThread>
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 
 #include "app/sheet_layout.h"
 #include "engine/conversions.h"
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QSaveFile>
 #endif
 
 // What the program shows for each kind of stored file. A figure that cannot
@@ -26,13 +33,15 @@
 // so the pilot sees the gap and types the figure again.
 //
 //   no file, a folder, a FIFO or device named qv26kz     both empty
-//   a file that cannot be opened for reading            both empty
+//   a file that cannot be opened for reading            both empty (and the
+//                                                         close keeps it, see
+//                                                         StoredFigures)
 //   an empty file                                       both empty
 //   one line only                                       that figure, the other empty
 //   more than two lines                                 the first two; the rest is ignored
 //   CR LF, CR alone or LF alone as line ends            all read alike
 //   a last line without a line end                      read like the others
-//   spaces or tabs around the number                    ignored
+//   spaces or tabs around the number, however many      ignored
 //   "12.5", "13.5", "-2.5"                              12, 14, -2 (halves to even)
 //   "-50", "+50"                                        -50, 50
 //   "0", "-0", "0.4", an empty line                     empty
@@ -41,51 +50,155 @@
 //   longer than the field's four characters             empty: the field would cut it
 //     ("12345", "-1000"), though within 16 bits
 //   "abc", "3600abc", "36 00", "3,600", "&H10"          empty: the whole line must be a number
-//   a line cut off by the read limit (megabytes         empty: its end was never seen
-//     of digits, a huge or binary file)
-//   bytes that do not decode in the locale's encoding   empty
+//   a line longer than storedFiguresLineLimit           empty, that line alone
+//     without its blanks (megabytes of digits)
+//   a line not ended within storedFiguresScanLimit      empty, and so is any line after it
+//   bytes that do not decode in the locale's encoding,  empty
+//     an incomplete character at the end included
 //
-// Reading stops after storedFiguresReadLimit bytes whatever the file's size.
+// Reading stops after storedFiguresScanLimit bytes whatever the file's size.
 
 namespace wb {
 
 namespace {
 
-using Line = std::optional<QByteArray>;
+BeforeReplaceHook beforeReplaceHook = nullptr;
 
-// The start of the file, and whether it is the whole file.
-struct Head {
-  QByteArray bytes;
-  bool whole = false;
-};
+// ---- The file's character set ------------------------------------------
 
-std::optional<Head> readHead(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  Head head;
-  head.bytes = file.read(storedFiguresReadLimit + 1);
-  head.whole = head.bytes.size() <= storedFiguresReadLimit;
-  if (!head.whole) head.bytes.truncate(storedFiguresReadLimit);
-  return head;
+// The texts are kept in the system's own character set, as Windows keeps
+// them in its ANSI code page: elsewhere the one the locale names (LC_ALL,
+// LC_CTYPE, LANG), so a Japanese system with a Shift_JIS locale gets
+// Shift_JIS. A locale with no character set of its own (C, POSIX), an
+// unknown locale and a set that cannot be converted give UTF-8. Digits,
+// signs and the full stop are the same bytes in every one of them.
+#ifdef Q_OS_UNIX
+QByteArray localeCharset() {
+  // From the environment, whatever the program's own setlocale() did.
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
+  if (locale == locale_t(nullptr)) return {};
+  QByteArray charset(::nl_langinfo_l(CODESET, locale));
+  ::freelocale(locale);
+  if (charset == "ANSI_X3.4-1968" || charset.compare("UTF-8", Qt::CaseInsensitive) == 0) return {};
+  return charset;
+}
+#endif
+
+constexpr QStringConverter::Flags kConverterFlags = QStringConverter::Flag::Stateless;
+
+QStringEncoder fileEncoder() {
+#ifdef Q_OS_UNIX
+  const QByteArray charset = localeCharset();
+  if (!charset.isEmpty()) {
+    QStringEncoder encoder(charset.constData(), kConverterFlags);
+    if (encoder.isValid()) return encoder;
+  }
+  return QStringEncoder(QStringConverter::Utf8, kConverterFlags);
+#else
+  return QStringEncoder(QStringConverter::System, kConverterFlags);
+#endif
 }
 
-// CR LF, CR and LF all end a line: a file edited on another system must
-// still give its figures. A line not ended within the read limit of a
-// longer file is incomplete and counts as absent.
-std::array<Line, 2> firstTwoLines(const Head& head) {
-  std::array<Line, 2> lines;
-  const QByteArray& bytes = head.bytes;
-  qsizetype start = 0;
-  for (Line& line : lines) {
-    if (start >= bytes.size()) break;
-    qsizetype end = start;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    if (end == bytes.size() && !head.whole) break;
-    line = bytes.mid(start, end - start);
-    start = end + 1;
-    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+QStringDecoder fileDecoder() {
+#ifdef Q_OS_UNIX
+  const QByteArray charset = localeCharset();
+  if (!charset.isEmpty()) {
+    QStringDecoder decoder(charset.constData(), kConverterFlags);
+    if (decoder.isValid()) return decoder;
   }
-  return lines;
+  return QStringDecoder(QStringConverter::Utf8, kConverterFlags);
+#else
+  return QStringDecoder(QStringConverter::System, kConverterFlags);
+#endif
+}
+
+// ---- Reading ---------------------------------------------------------------
+
+// One line as the reader keeps it: its bytes from the first to the last that
+// is not a blank; nothing when it was too long to be a figure or did not end
+// within the scan limit.
+using Line = std::optional<QByteArray>;
+
+// No blank byte is ever part of a wider character in the character sets a
+// locale can name, so blanks are dropped before decoding.
+bool isBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f'; }
+
+class LineReader {
+ public:
+  void take(char byte) {
+    if (isBlank(byte)) {
+      if (!content_.isEmpty()) ++blanksAfter_;
+      return;
+    }
+    if (tooLong_) return;
+    if (content_.size() + blanksAfter_ + 1 > storedFiguresLineLimit) {
+      tooLong_ = true;
+      return;
+    }
+    // Blanks inside keep the line from being a number; which blanks does not matter.
+    content_.append(blanksAfter_, ' ');
+    blanksAfter_ = 0;
+    content_.append(byte);
+  }
+  Line line() const { return tooLong_ ? Line() : Line(content_); }
+
+ private:
+  QByteArray content_;
+  qint64 blanksAfter_ = 0;  // blanks of any number cost nothing until something follows
+  bool tooLong_ = false;
+};
+
+struct FirstLines {
+  std::array<Line, 2> lines;
+  bool unreadable = false;
+};
+
+// CR LF, CR and LF all end a line: a file edited on another system must
+// still give its figures. Each line is read on its own, so a line that is
+// too long never takes the other with it.
+FirstLines readFirstLines(const QString& path) {
+  FirstLines result;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    result.unreadable = true;
+    return result;
+  }
+  constexpr qint64 kChunk = 64 << 10;
+  std::size_t index = 0;
+  LineReader current;
+  bool afterCr = false;
+  qint64 scanned = 0;
+  while (index < result.lines.size()) {
+    if (scanned >= storedFiguresScanLimit) {
+      // A last line without a line end may end exactly there.
+      if (file.atEnd()) result.lines[index] = current.line();
+      return result;  // else the line never ended within reach
+    }
+    const QByteArray chunk = file.read(std::min(kChunk, storedFiguresScanLimit - scanned));
+    if (chunk.isEmpty()) {
+      if (file.error() != QFileDevice::NoError) {
+        result = {};
+        result.unreadable = true;
+        return result;
+      }
+      result.lines[index] = current.line();  // the last line, without a line end
+      return result;
+    }
+    scanned += chunk.size();
+    for (const char byte : chunk) {
+      const bool lineFeedOfCrLf = afterCr && byte == '\n';
+      afterCr = byte == '\r';
+      if (lineFeedOfCrLf) continue;
+      if (byte != '\r' && byte != '\n') {
+        current.take(byte);
+        continue;
+      }
+      result.lines[index++] = current.line();
+      if (index == result.lines.size()) break;
+      current = LineReader();
+    }
+  }
+  return result;
 }
 
 // The number syntax of the entry fields (sign, digits with one full stop,
@@ -118,7 +231,9 @@ bool isWholeNumber(const QString& text) {
 // would cut 12345 to the different figure 1234.
 QString shownFigure(const Line& line, int fieldIndex) {
   if (!line) return {};
-  QStringDecoder decoder(QStringConverter::System);
+  // Stateless: a character cut off at the line's end is an error like any
+  // other invalid byte, not something the decoder waits to complete.
+  QStringDecoder decoder = fileDecoder();
   const QString text = QString(decoder(*line)).trimmed();
   if (decoder.hasError() || !isWholeNumber(text)) return {};
   const std::optional<std::int16_t> value = toInt16(leadingNumber(text.toStdString()));
@@ -128,6 +243,8 @@ QString shownFigure(const Line& line, int fieldIndex) {
   return room > 0 && figure.size() > room ? QString() : figure;
 }
 
+// ---- Writing ---------------------------------------------------------------
+
 QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The reason only: the window puts its own headline above it.
@@ -135,6 +252,11 @@ QString problemText(const QString& reason, bool previousKept) {
   QString text = reason;
   if (previousKept) text += QStringLiteral("前回保存した内容はそのまま残っています。");
   return text;
+}
+
+QString linkRefusal(const QString& path) {
+  return QStringLiteral("「%1」はシンボリックリンクです。リンクもその先のファイルも変更していません。")
+      .arg(nativePath(path));
 }
 
 // Write permission as the mode bits grant it. The superuser passes access()
@@ -154,20 +276,26 @@ bool writeAllowed(const QString& path) {
 }
 
 // Checked before anything is written: a rename replaces even a read-only
-// file on Unix, so the new file must never get that far.
+// file on Unix, so the new file must never get that far. The stored file is
+// this program's own: a symbolic link in its place (in a shared folder,
+// another user's file behind it) is never written through or replaced.
 std::optional<QString> refusal(const QString& path) {
   const QFileInfo target(path);
+  if (target.isSymbolicLink()) return linkRefusal(path);
   const bool exists = target.exists();
   if (exists && !target.isFile()) {
     return problemText(QStringLiteral("「%1」はファイルではありません。").arg(nativePath(path)),
                        false);
   }
-  const QString resolved = exists ? target.canonicalFilePath() : target.absoluteFilePath();
-  if (exists && !writeAllowed(resolved)) {
-    return problemText(
-        QStringLiteral("ファイル「%1」は書き込み禁止です。").arg(nativePath(resolved)), true);
+  if (exists && !writeAllowed(path)) {
+    return problemText(QStringLiteral("ファイル「%1」は書き込み禁止です。").arg(nativePath(path)),
+                       true);
   }
-  const QString folder = QFileInfo(resolved).absolutePath();
+  const QString folder = target.absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    return problemText(QStringLiteral("フォルダ「%1」が見つかりません。").arg(nativePath(folder)),
+                       false);
+  }
   if (!writeAllowed(folder)) {
     return problemText(
         QStringLiteral("フォルダ「%1」は書き込み禁止です。").arg(nativePath(folder)), exists);
@@ -175,27 +303,29 @@ std::optional<QString> refusal(const QString& path) {
   return std::nullopt;
 }
 
-QByteArray fileBytes(const QString& weightText, const QString& momentText) {
-  QStringEncoder encoder(QStringConverter::System);
-  QByteArray bytes = encoder(weightText);
-  bytes += "\r\n";
-  bytes += encoder(momentText);
+// One line of the file. Each text has an encoder of its own, so whatever
+// one of them holds (a character the character set lacks, half of one)
+// stays on its own line; a line break inside a text, which a pasted text
+// can bring, is written as a blank for the same reason, and the line then
+// reads as no figure.
+QByteArray lineBytes(const QString& text) {
+  QString line = text;
+  line.replace(u'\r', u' ').replace(u'\n', u' ');
+  QStringEncoder encoder = fileEncoder();
+  QByteArray bytes = encoder(line);
   bytes += "\r\n";
   return bytes;
 }
 
-// The test hook documented in the header. It says on stderr when the pause
-// begins, so the test knows the new bytes are written and the old file is
-// not yet replaced.
-void pauseForTest(const QString& path) {
-  const int ms = qEnvironmentVariableIntValue("QV26WB_TEST_SLOW_SAVE_MS");
-  if (ms <= 0) return;
-  std::fprintf(stderr, "qv26wb: test pause before replacing %s\n", qPrintable(path));
-  std::fflush(stderr);
-  QThread::msleep(static_cast<unsigned long>(ms));
+SaveResult failed(const QString& path, const QString& why, bool previousKept) {
+  return {false, problemText(QStringLiteral("「%1」に書き込めません（%2）。")
+                                 .arg(nativePath(path), why),
+                             previousKept)};
 }
 
 #ifdef Q_OS_UNIX
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 mode_t currentUmask() {
   // Read, not set: umask() alone would change it for every thread meanwhile.
   QFile status(QStringLiteral("/proc/self/status"));
@@ -208,45 +338,141 @@ mode_t currentUmask() {
   ::umask(mask);
   return mask;
 }
-#endif
 
 // The new file takes the old one's mode and owner, so replacing it changes
 // nothing but the bytes; a first file gets the mode any new file would get
-// (the save's own temporary file would otherwise leave it private).
-void carryOverPermissions(const QSaveFile& file, const QString& path) {
-#ifdef Q_OS_UNIX
+// (the new file is created private, 0600).
+void carryOverPermissions(int fd, const QByteArray& path) {
   struct stat old {};
-  if (::stat(QFile::encodeName(path).constData(), &old) != 0) {
-    ::fchmod(file.handle(), 0666 & ~currentUmask());
+  if (::lstat(path.constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
+    ::fchmod(fd, 0666 & ~currentUmask());
     return;
   }
-  ::fchmod(file.handle(), old.st_mode & 07777);
-  if (::geteuid() == 0 && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
+  ::fchmod(fd, old.st_mode & 07777);
+  if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
   }
-#else
-  Q_UNUSED(file);
-  Q_UNUSED(path);
-#endif
 }
 
 // Makes the rename itself survive a power cut, not just the new file's bytes.
-void syncFolder(const QString& path) {
-#ifdef Q_OS_UNIX
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+void syncFolder(const QByteArray& folder) {
   const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// 0 when every byte is written, the reason otherwise.
+int writeAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
+    done += written;
+  }
+  return 0;
+}
+
+// The new file, created where nothing was: unnamed where the system allows
+// it (a program killed half-way then leaves nothing behind in the folder),
+// else under a fresh name of its own. No link is followed, nothing that was
+// there before is opened.
+int openNewFile(const QByteArray& folder, QByteArray* name) {
+#ifdef O_TMPFILE
+  const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    name->clear();
+    return fd;
+  }
+#endif
+  *name = folder + "/.qv26kz.XXXXXX";
+  return ::mkostemp(name->data(), O_CLOEXEC);
+}
+
+// An unnamed new file gets its name in the folder just before the rename.
+// 0 when it has one, the reason otherwise.
+int nameNewFile(int fd, const QByteArray& folder, QByteArray* name) {
+  if (!name->isEmpty()) return 0;
+#ifdef O_TMPFILE
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    *name = folder + "/.qv26kz." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    if (errno == EEXIST) continue;
+    // Without /proc: by the descriptor itself, which needs more privilege.
+    if (::linkat(fd, "", AT_FDCWD, name->constData(), AT_EMPTY_PATH) == 0) return 0;
+    const int error = errno;
+    name->clear();
+    return error;
+  }
+  name->clear();
+  return EEXIST;
 #else
-  Q_UNUSED(path);
+  Q_UNUSED(fd);
+  Q_UNUSED(folder);
+  return EINVAL;
 #endif
 }
 
-SaveResult failed(const QString& path, const QString& why, bool previousKept) {
-  return {false, problemText(QStringLiteral("「%1」に書き込めません（%2）。")
-                                 .arg(nativePath(path), why),
-                             previousKept)};
+// The new file is filled, synced and renamed over the stored name.
+// rename() replaces the name itself: should a link appear there after the
+// last look, the link is replaced and its target is never touched.
+SaveResult replaceFile(const QString& path, const QByteArray& bytes, bool previousKept) {
+  const QByteArray native = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  QByteArray name;
+  const int fd = openNewFile(folder, &name);
+  if (fd < 0) return failed(path, errnoText(errno), previousKept);
+  const auto discard = [&](const SaveResult& result) {
+    if (!name.isEmpty()) ::unlink(name.constData());
+    ::close(fd);
+    return result;
+  };
+  const auto discardFor = [&](int error) { return discard(failed(path, errnoText(error), previousKept)); };
+  if (const int error = writeAll(fd, bytes)) return discardFor(error);
+  carryOverPermissions(fd, native);
+  if (::fsync(fd) != 0) return discardFor(errno);
+  if (beforeReplaceHook != nullptr) beforeReplaceHook(path);
+  // The last look before the rename: a link made while the program ran.
+  struct stat now {};
+  if (::lstat(native.constData(), &now) == 0 && S_ISLNK(now.st_mode)) {
+    return discard({false, linkRefusal(path)});
+  }
+  if (const int error = nameNewFile(fd, folder, &name)) return discardFor(error);
+  if (::rename(name.constData(), native.constData()) != 0) return discardFor(errno);
+  ::close(fd);
+  syncFolder(folder);
+  return {true, {}};
 }
+#else
+// QSaveFile writes a new file beside the old one and renames it over the
+// old one at commit. Unbuffered, because a failed write (a full disk) that
+// surfaces only in commit's own flush would still be renamed over the old
+// file, torn; written directly, every failure is seen here or makes commit
+// refuse.
+SaveResult replaceFile(const QString& path, const QByteArray& bytes, bool previousKept) {
+  QSaveFile file(path);
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    return failed(path, file.errorString(), previousKept);
+  }
+  if (file.write(bytes) != bytes.size()) {
+    const QString why = file.errorString();
+    file.cancelWriting();  // the new file is discarded, the old one stays
+    return failed(path, why, previousKept);
+  }
+  if (beforeReplaceHook != nullptr) beforeReplaceHook(path);
+  if (QFileInfo(path).isSymbolicLink()) {
+    file.cancelWriting();
+    return {false, linkRefusal(path)};
+  }
+  if (!file.commit()) return failed(path, file.errorString(), previousKept);
+  return {true, {}};
+}
+#endif
 
 }  // namespace
 
@@ -260,37 +486,17 @@ StoredFigures readStoredFigures(const QString& path) {
   // Only an ordinary file is opened: a FIFO would block start-up and a
   // device could be endless.
   if (!fileExists(path)) return {};
-  const std::optional<Head> head = readHead(path);
-  if (!head) return {};
-  const std::array<Line, 2> lines = firstTwoLines(*head);
-  return {shownFigure(lines[0], 0), shownFigure(lines[1], 1)};
+  const FirstLines read = readFirstLines(path);
+  return {shownFigure(read.lines[0], 0), shownFigure(read.lines[1], 1), read.unreadable};
 }
 
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,
                               const QString& momentText) {
   if (std::optional<QString> problem = refusal(path)) return {false, *problem};
   const bool previousKept = QFileInfo::exists(path);
-  const QByteArray bytes = fileBytes(weightText, momentText);
-  // QSaveFile writes a new file beside the old one and renames it over the
-  // old one at commit. Unbuffered, because a failed write (a full disk)
-  // that surfaces only in commit's own flush would still be renamed over
-  // the old file, torn; written directly, every failure is seen here or
-  // makes commit refuse.
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    return failed(path, file.errorString(), previousKept);
-  }
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
-    file.cancelWriting();  // the new file is discarded, the old one stays
-    return failed(path, why, previousKept);
-  }
-  carryOverPermissions(file, path);
-  pauseForTest(path);
-  if (!file.commit()) return failed(path, file.errorString(), previousKept);
-  syncFolder(path);
-  return {true, {}};
+  return replaceFile(path, lineBytes(weightText) + lineBytes(momentText), previousKept);
 }
+
+void setBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook = hook; }
 
 }  // namespace wb

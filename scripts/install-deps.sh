@@ -9,7 +9,7 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fontconfig
-  xvfb xauth xdotool libx11-dev libsm-dev
+  xvfb xauth xdotool xclip libx11-dev libsm-dev
   poppler-utils locales
 )
 

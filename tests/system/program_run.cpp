@@ -13,6 +13,9 @@
 #ifndef QV26WB_PROGRAM
 #error "QV26WB_PROGRAM must name the built program"
 #endif
+#ifndef QV26WB_SLOW_SAVE_PROGRAM
+#error "QV26WB_SLOW_SAVE_PROGRAM must name the program with the slow save"
+#endif
 
 namespace wb::systemtest {
 
@@ -27,6 +30,8 @@ constexpr int kPollMs = 10;
 }  // namespace
 
 QString builtProgramPath() { return QStringLiteral(QV26WB_PROGRAM); }
+
+QString slowSaveProgramPath() { return QStringLiteral(QV26WB_SLOW_SAVE_PROGRAM); }
 
 QPoint exitButtonCentre() {
   return twipsRect(10560, 270, 1095, 495).center();
@@ -44,9 +49,10 @@ bool putFileBytes(const QString& path, const QByteArray& bytes) {
          file.write(bytes) == bytes.size();
 }
 
-Sandbox::Sandbox(const QString& programFolder)
+Sandbox::Sandbox(const QString& programFolder, const QString& program)
     : programFolder_(programFolder.isEmpty() ? dir_.path() + QStringLiteral("/program")
-                                             : programFolder) {}
+                                             : programFolder),
+      program_(program) {}
 
 bool Sandbox::prepare(QString* problem) {
   if (!dir_.isValid()) {
@@ -60,9 +66,8 @@ bool Sandbox::prepare(QString* problem) {
     *problem = QStringLiteral("cannot make the sandbox folders in ") + dir_.path();
     return false;
   }
-  const QString program = builtProgramPath();
-  if (!QFile::copy(program, programPath())) {
-    *problem = QStringLiteral("cannot copy %1 to %2").arg(program, programPath());
+  if (!QFile::copy(program_, programPath())) {
+    *problem = QStringLiteral("cannot copy %1 to %2").arg(program_, programPath());
     return false;
   }
   return true;
@@ -106,12 +111,12 @@ void ProgramRun::applyModifiers() {
   });
 }
 
-void ProgramRun::start() {
+void ProgramRun::start(const QStringList& arguments) {
   applyModifiers();
   process_.setProcessEnvironment(environment_);
   process_.setWorkingDirectory(sandbox_.root());
   sinceStart_.start();
-  process_.start(sandbox_.programPath(), {});
+  process_.start(sandbox_.programPath(), arguments);
   process_.waitForStarted(5000);
 }
 

@@ -19,8 +19,12 @@
 
 namespace wb::systemtest {
 
-// The program as built, which every sandbox copies.
+// The program as built, which every sandbox copies unless told otherwise.
 QString builtProgramPath();
+// The same program built for the tests with one difference: its save waits
+// QV26WB_TEST_SLOW_SAVE_MS milliseconds between the written new file and
+// the rename, and says so on stderr ("test pause before replacing").
+QString slowSaveProgramPath();
 
 // The centre of the exit button cmd(1), in pixels of the client area.
 QPoint exitButtonCentre();
@@ -35,8 +39,8 @@ bool putFileBytes(const QString& path, const QByteArray& bytes);
 class Sandbox {
  public:
   // programFolder: where the copy goes (a small file system, say); empty
-  // for a folder inside the sandbox.
-  explicit Sandbox(const QString& programFolder = {});
+  // for a folder inside the sandbox. program: what is copied there as qv26wb.
+  explicit Sandbox(const QString& programFolder = {}, const QString& program = builtProgramPath());
   // Copies the program; problem says why not.
   bool prepare(QString* problem);
 
@@ -52,6 +56,7 @@ class Sandbox {
  private:
   QTemporaryDir dir_;
   QString programFolder_;
+  QString program_;
 };
 
 class ProgramRun {
@@ -65,7 +70,7 @@ class ProgramRun {
   // Runs in the child between fork and exec.
   void setChildModifier(const std::function<void()>& modifier);
   // Starts and waits until the program runs.
-  void start();
+  void start(const QStringList& arguments = {});
   // Starts a shell that waits for one line from the FIFO gate and then
   // becomes the program, under the same process id.
   void startAfterGate(const QString& gate);

@@ -1,13 +1,18 @@
 // The save at close under faults, in the real program: killed with
 // SIGKILL at many points of a save, the stored file is the previous or the
-// new one, never torn; on a full file system, a write-protected file or a
-// write-protected folder the previous file stays whole, the user is told
-// (a box for a close from the window, stderr for a signal) and the program
-// ends all the same.
+// new one, never torn; on a full file system, a write-protected file or
+// folder, a symbolic link in the stored file's place (there from the start
+// or made while the program runs) or a folder removed meanwhile, nothing
+// is written anywhere, the previous file (or the link and its target)
+// stays whole, the user is told (a box for a close from the window, stderr
+// for a signal) and the program ends all the same. A file that could not
+// be read at start is replaced only when the user typed basic figures,
+// and the program has no slow-save hook of its own.
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +25,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "tests/support/file_overrides.h"
 #include "tests/system/program_run.h"
 
 namespace wb::systemtest {
@@ -34,11 +40,19 @@ const QStringList kTypeNew{"3600", "<Return>", "2900"};
 // The program's own words for a failed save, before the reason.
 const QByteArray kNotSaved = QString::fromUtf8("基本重量を保存できませんでした").toUtf8();
 const QByteArray kPauseBegun("test pause before replacing");
+const QByteArray kVictim("another user's file\n");
 
 constexpr int kPauseMs = 250;
 
 enum class Anchor { CloseSent, PauseBegun };
-enum class Fault { FullDisk, ProtectedFile, ProtectedFolder };
+enum class Fault {
+  FullDisk,
+  ProtectedFile,
+  ProtectedFolder,
+  Link,              // qv26kz -> victim before the start
+  LinkMadeMeanwhile, // the same, made while the program runs
+  FolderRemoved,     // the program's folder, removed while it runs
+};
 
 // A small tmpfs mounted for one test and taken away after it.
 class SmallFileSystem {
@@ -97,6 +111,9 @@ class SaveFaultsTest : public QObject {
   void killDuringSaveLeavesOneWholeFile();
   void failedSaveKeepsPreviousAndEnds_data();
   void failedSaveKeepsPreviousAndEnds();
+  void unreadableFileIsReplacedOnlyWhenTyped_data();
+  void unreadableFileIsReplacedOnlyWhenTyped();
+  void programHasNoSlowSaveHook();
 
  private:
   bool startAndType(ProgramRun& program, XWindow* window);
@@ -155,7 +172,7 @@ void SaveFaultsTest::killDuringSaveLeavesOneWholeFile() {
   QFETCH(int, anchor);
   QFETCH(int, delayMs);
   QFETCH(bool, byButton);
-  Sandbox sandbox;
+  Sandbox sandbox(QString(), slowSaveProgramPath());
   QString problem;
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
   QVERIFY(sandbox.putStored(kPrevious));
@@ -203,7 +220,10 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds_data() {
     const char* name;
   } faults[] = {{Fault::FullDisk, "full file system"},
                 {Fault::ProtectedFile, "write-protected file"},
-                {Fault::ProtectedFolder, "write-protected folder"}};
+                {Fault::ProtectedFolder, "write-protected folder"},
+                {Fault::Link, "qv26kz a link to another file"},
+                {Fault::LinkMadeMeanwhile, "qv26kz made a link while running"},
+                {Fault::FolderRemoved, "program folder removed while running"}};
   for (const auto& entry : faults) {
     QTest::addRow("%s, exit button", entry.name) << int(entry.fault) << true;
     QTest::addRow("%s, SIGTERM", entry.name) << int(entry.fault) << false;
@@ -231,6 +251,7 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
   Sandbox sandbox(programFolder);
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
   QVERIFY(sandbox.putStored(kPrevious));
+  const QString victim = sandbox.programFolder() + QStringLiteral("/victim.txt");
   const QFile::Permissions folderMode = QFile::permissions(sandbox.programFolder());
   const auto restore = qScopeGuard([&] {
     QFile::setPermissions(sandbox.programFolder(), folderMode);
@@ -248,12 +269,28 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
                                     folderMode & ~(QFile::WriteOwner | QFile::WriteUser |
                                                    QFile::WriteGroup | QFile::WriteOther)));
       break;
+    case Fault::Link:
+      QVERIFY(QFile::remove(sandbox.storedPath()));
+      QVERIFY(putFileBytes(victim, kVictim));
+      QVERIFY(QFile::link(victim, sandbox.storedPath()));
+      break;
+    case Fault::LinkMadeMeanwhile:
+    case Fault::FolderRemoved:
+      break;
   }
   const QFile::Permissions fileMode = QFile::permissions(sandbox.storedPath());
 
   ProgramRun program(display_, sandbox);
   XWindow window;
   QVERIFY(startAndType(program, &window));
+  if (Fault(fault) == Fault::LinkMadeMeanwhile) {
+    QVERIFY(QFile::remove(sandbox.storedPath()));
+    QVERIFY(putFileBytes(victim, kVictim));
+    QVERIFY(QFile::link(victim, sandbox.storedPath()));
+  }
+  if (Fault(fault) == Fault::FolderRemoved) {
+    QVERIFY(QDir(sandbox.programFolder()).removeRecursively());
+  }
   QVERIFY(close(program, window, byButton));
   if (byButton) {
     // Someone is there to read a box: the close waits for OK.
@@ -266,8 +303,90 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
   // A shutdown has nobody to answer a box: the problem goes to stderr.
   QCOMPARE(program.unexpectedBoxes(), QStringList());
   if (!byButton) QVERIFY2(program.standardError().contains(kNotSaved), program.standardError().constData());
-  QCOMPARE(sandbox.stored(), kPrevious);
-  QCOMPARE(QFile::permissions(sandbox.storedPath()), fileMode);
+  switch (Fault(fault)) {
+    case Fault::Link:
+    case Fault::LinkMadeMeanwhile:
+      // Neither written through nor replaced.
+      QCOMPARE(QFileInfo(sandbox.storedPath()).symLinkTarget(), victim);
+      QCOMPARE(fileBytes(victim), kVictim);
+      QCOMPARE(QDir(sandbox.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+               (QStringList{"qv26kz", "qv26wb", "victim.txt"}));
+      break;
+    case Fault::FolderRemoved:
+      QVERIFY(!QFileInfo::exists(sandbox.programFolder()));
+      // The reason given is the missing folder, not a protected one.
+      if (!byButton) {
+        QVERIFY2(program.standardError().contains(QString::fromUtf8("が見つかりません").toUtf8()),
+                 program.standardError().constData());
+      }
+      break;
+    default:
+      QCOMPARE(sandbox.stored(), kPrevious);
+      QCOMPARE(QFile::permissions(sandbox.storedPath()), fileMode);
+  }
+}
+
+// Mode 0200: the program may write the file but not read it, so its fields
+// start empty. Two empty lines must not replace figures it never saw; what
+// the user typed is saved as always.
+void SaveFaultsTest::unreadableFileIsReplacedOnlyWhenTyped_data() {
+  QTest::addColumn<bool>("typed");
+  QTest::addColumn<bool>("byButton");
+  QTest::newRow("nothing typed, exit button") << false << true;
+  QTest::newRow("nothing typed, SIGTERM") << false << false;
+  QTest::newRow("figures typed, exit button") << true << true;
+}
+
+void SaveFaultsTest::unreadableFileIsReplacedOnlyWhenTyped() {
+  QFETCH(bool, typed);
+  QFETCH(bool, byButton);
+  if (!wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
+  }
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored(kPrevious));
+  QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::WriteOwner));
+
+  ProgramRun program(display_, sandbox);
+  program.setChildModifier(&wbtest::dropFileOverrides);
+  XWindow window;
+  if (typed) {
+    QVERIFY(startAndType(program, &window));
+  } else {
+    program.start();
+    const std::optional<XWindow> shown = program.waitForMainWindow();
+    QVERIFY2(shown, qPrintable(program.exitDescription()));
+    window = *shown;
+  }
+  QVERIFY(close(program, window, byButton));
+  QVERIFY2(program.waitForExit(), "the program did not end");
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(program.unexpectedBoxes(), QStringList());
+  const QFile::Permissions mode = QFile::permissions(sandbox.storedPath()) &
+                                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+  QCOMPARE(mode, QFile::WriteOwner);  // as the user left it
+  QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::WriteOwner));
+  QCOMPARE(sandbox.stored(), typed ? kNew : kPrevious);
+}
+
+// The variable the slow-save program reads means nothing to qv26wb: its
+// close neither waits nor freezes.
+void SaveFaultsTest::programHasNoSlowSaveHook() {
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored(kPrevious));
+  ProgramRun program(display_, sandbox);
+  program.setEnvironment(QStringLiteral("QV26WB_TEST_SLOW_SAVE_MS"), QStringLiteral("2000000000"));
+  XWindow window;
+  QVERIFY(startAndType(program, &window));
+  QVERIFY(close(program, window, true));
+  QVERIFY2(program.waitForExit(5000), "the close froze");
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QVERIFY(!program.standardError().contains(kPauseBegun));
+  QCOMPARE(sandbox.stored(), kNew);
 }
 
 }  // namespace wb::systemtest

@@ -1,13 +1,15 @@
 // One running program at a time, as the real program keeps it: a second
 // start shows its box, never the main window, touches no stored file and
-// ends by itself once the box is answered; a holder killed with SIGKILL
-// does not block the next start; starts at the same instant give exactly
-// one main window.
+// ends by itself once the box is answered, whatever runtime folder either
+// start was given; a holder killed with SIGKILL does not block the next
+// start, nor does anything else lying at the lock's place; starts at the
+// same instant give exactly one main window.
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -20,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/file_overrides.h"
 #include "tests/system/program_run.h"
 
 namespace wb::systemtest {
@@ -59,6 +62,9 @@ class StartingGate {
   int fd_ = -1;
 };
 
+// Beside the stored file it guards.
+QString lockPath(const Sandbox& sandbox) { return sandbox.storedPath() + QStringLiteral(".lock"); }
+
 }  // namespace
 
 class SingleInstanceTest : public QObject {
@@ -68,6 +74,10 @@ class SingleInstanceTest : public QObject {
   void initTestCase();
   void secondStartIsRefused();
   void killedHolderDoesNotBlock();
+  void lockFollowsTheStoredFile_data();
+  void lockFollowsTheStoredFile();
+  void noLeftoverLocksTheUserOut_data();
+  void noLeftoverLocksTheUserOut();
   void simultaneousStartsShowOneWindow_data();
   void simultaneousStartsShowOneWindow();
 
@@ -140,7 +150,7 @@ void SingleInstanceTest::killedHolderDoesNotBlock() {
   killed.sendSignal(SIGKILL);
   QVERIFY(killed.waitForExit());
   // The lock of the killed program is still lying there.
-  QVERIFY(!QDir(sandbox.runtimeFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  QVERIFY(QFileInfo::exists(lockPath(sandbox)));
 
   ProgramRun next(display_, sandbox);
   next.start();
@@ -150,6 +160,93 @@ void SingleInstanceTest::killedHolderDoesNotBlock() {
   QVERIFY(next.waitForExit());
   QVERIFY2(next.exitedNormally(), qPrintable(next.exitDescription()));
   QCOMPARE(next.unexpectedBoxes(), QStringList());
+}
+
+// Two starts from the same folder would write the same stored file: the
+// second is refused whatever runtime folder (or none) each was given.
+void SingleInstanceTest::lockFollowsTheStoredFile_data() {
+  QTest::addColumn<bool>("secondWithoutRuntime");
+  QTest::newRow("another runtime folder") << false;
+  QTest::newRow("no runtime folder at all") << true;
+}
+
+void SingleInstanceTest::lockFollowsTheStoredFile() {
+  QFETCH(bool, secondWithoutRuntime);
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored("3600\r\n2900\r\n"));
+  ProgramRun first(display_, sandbox);
+  first.start();
+  QVERIFY2(first.waitForMainWindow(), qPrintable(first.exitDescription()));
+
+  QTemporaryDir otherRuntime;
+  QVERIFY(QFile::setPermissions(otherRuntime.path(),
+                                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  ProgramRun second(display_, sandbox);
+  second.setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"),
+                        secondWithoutRuntime ? QString() : otherRuntime.path());
+  second.start();
+  const std::optional<XWindow> box = second.waitForBox();
+  QVERIFY2(box, "the second start showed no box: two windows on one stored file");
+  QVERIFY(!second.mainWindow());
+  QVERIFY(second.dismiss(*box));
+  QVERIFY2(second.waitForExit(), "the refused start did not end after its box");
+  QVERIFY2(second.exitedNormally(), qPrintable(second.exitDescription()));
+  QCOMPARE(sandbox.stored(), QByteArray("3600\r\n2900\r\n"));
+
+  first.sendSignal(SIGTERM);
+  QVERIFY(first.waitForExit());
+  QVERIFY2(first.exitedNormally(), qPrintable(first.exitDescription()));
+}
+
+// Only a live instance's lock refuses a start: a folder at the lock's
+// place, a stale lock nobody can read or one naming another machine lets
+// the program start and show its window, without a word.
+void SingleInstanceTest::noLeftoverLocksTheUserOut_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("a folder at the lock's place") << "folder";
+  QTest::newRow("an unreadable stale lock") << "unreadable";
+  QTest::newRow("a lock naming another host") << "otherHost";
+}
+
+void SingleInstanceTest::noLeftoverLocksTheUserOut() {
+  QFETCH(QString, kind);
+  if (kind == "unreadable" && !wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
+  }
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored("3600\r\n2900\r\n"));
+  const QString lock = lockPath(sandbox);
+  if (kind == "folder") QVERIFY(QDir().mkpath(lock));
+  if (kind == "unreadable") {
+    // A killed holder's lock, made unreadable afterwards.
+    ProgramRun killed(display_, sandbox);
+    killed.start();
+    QVERIFY2(killed.waitForMainWindow(), qPrintable(killed.exitDescription()));
+    killed.sendSignal(SIGKILL);
+    QVERIFY(killed.waitForExit());
+    QVERIFY(QFile::setPermissions(lock, {}));
+  }
+  if (kind == "otherHost") {
+    QVERIFY(putFileBytes(lock, "4242\nqv26wb\nanother-host\nanother-machine-id\nanother-boot\n"));
+  }
+
+  for (int start = 0; start < 2; ++start) {  // and again after a normal close
+    ProgramRun program(display_, sandbox);
+    program.setChildModifier(&wbtest::dropFileOverrides);
+    program.start();
+    const std::optional<XWindow> window = program.waitForMainWindow();
+    QVERIFY2(window, qPrintable(QStringLiteral("no window: ") + program.exitDescription()));
+    QCOMPARE(program.boxes().size(), 0);
+    program.sendSignal(SIGTERM);
+    QVERIFY(program.waitForExit());
+    QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+    QCOMPARE(program.unexpectedBoxes(), QStringList());
+    QCOMPARE(sandbox.stored(), QByteArray("3600\r\n2900\r\n"));
+  }
 }
 
 void SingleInstanceTest::simultaneousStartsShowOneWindow_data() {

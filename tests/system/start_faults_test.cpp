@@ -1,7 +1,8 @@
 // Whatever lies at the stored file's place, the real program starts its
 // window within a second and shows the figures its reader promises. What
 // the fields show is read back from the file the close writes, since the
-// close writes exactly the two field texts.
+// close writes exactly the two field texts. A file that cannot be read is
+// left as it was by a close with nothing typed.
 
 #include <QDir>
 #include <QFile>
@@ -11,17 +12,16 @@
 
 #include <csignal>
 
-#include <linux/capability.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
+#include "tests/support/file_overrides.h"
 #include "tests/system/program_run.h"
 
 namespace wb::systemtest {
 
 namespace {
 
-enum class Place { File, Missing, Folder, Unreadable };
+enum class Place { File, Missing, Folder, Unreadable, WriteOnly };
+
+bool cannotBeRead(Place place) { return place == Place::Unreadable || place == Place::WriteOnly; }
 
 // Tens of megabytes: far past anything a reader should take in at start-up.
 QByteArray digitLine() { return QByteArray(24 << 20, '7'); }
@@ -31,29 +31,6 @@ QByteArray randomBytes() {
   QByteArray bytes(1 << 20, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator.bounded(256));
   return bytes;
-}
-
-// The superuser reads a file whatever its mode. Only without the two
-// permission-override capabilities does a mode of 0 stop it.
-bool canDropFileOverrides() {
-  if (::geteuid() != 0) return true;
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-    if (line.startsWith("CapEff:")) {
-      const qulonglong effective = line.mid(7).trimmed().toULongLong(nullptr, 16);
-      return (effective >> CAP_SETPCAP) & 1U;
-    }
-  }
-  return false;
-}
-
-// Between fork and exec: capabilities left out of the bounding set are gone
-// from the program the superuser then starts.
-void dropFileOverrides() {
-  if (::geteuid() != 0) return;
-  ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-  ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
 bool lay(const Sandbox& sandbox, Place place, const QByteArray& bytes) {
@@ -66,6 +43,8 @@ bool lay(const Sandbox& sandbox, Place place, const QByteArray& bytes) {
       return sandbox.putStored(bytes);
     case Place::Unreadable:
       return sandbox.putStored(bytes) && QFile::setPermissions(sandbox.storedPath(), {});
+    case Place::WriteOnly:
+      return sandbox.putStored(bytes) && QFile::setPermissions(sandbox.storedPath(), QFile::WriteOwner);
   }
   return false;
 }
@@ -125,11 +104,21 @@ void StartFaultsTest::startsAndShowsStoredFigures_data() {
   QTest::newRow("abc") << file << QByteArray("abc\r\n2900\r\n") << "" << "2900";
   QTest::newRow("99999") << file << QByteArray("3600\r\n99999\r\n") << "3600" << "";
   QTest::newRow("1e3") << file << QByteArray("1e3\r\n2900\r\n") << "1000" << "2900";
+  QTest::newRow("figure then 5000 spaces")
+      << file << QByteArray("4012") + QByteArray(5000, ' ') + "\r\n3125\r\n" << "4012" << "3125";
+  // Both kinds of bad bytes after a figure read alike.
+  QTest::newRow("figure then an incomplete character")
+      << file << QByteArray("4012\xe3\x81\r\n3125\r\n") << "" << "3125";
+  QTest::newRow("figure then an invalid byte")
+      << file << QByteArray("4012\xff\r\n3125\r\n") << "" << "3125";
   QTest::newRow("tens of megabytes of digits") << file << digitLine() << "" << "";
   QTest::newRow("random bytes") << file << randomBytes() << "" << "";
   QTest::newRow("folder named qv26kz") << int(Place::Folder) << QByteArray() << "" << "";
+  // Shown empty; the close with nothing typed leaves the file alone.
   QTest::newRow("unreadable") << int(Place::Unreadable) << QByteArray("3600\r\n2900\r\n") << ""
                               << "";
+  QTest::newRow("writable, not readable (0200)")
+      << int(Place::WriteOnly) << QByteArray("4012\r\n3125\r\n") << "" << "";
 }
 
 void StartFaultsTest::startsAndShowsStoredFigures() {
@@ -137,7 +126,7 @@ void StartFaultsTest::startsAndShowsStoredFigures() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, shownWeight);
   QFETCH(QString, shownMoment);
-  if (Place(place) == Place::Unreadable && !canDropFileOverrides()) {
+  if (cannotBeRead(Place(place)) && !wbtest::canDropFileOverrides()) {
     QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
   }
   Sandbox sandbox;
@@ -146,7 +135,7 @@ void StartFaultsTest::startsAndShowsStoredFigures() {
   QVERIFY(lay(sandbox, Place(place), bytes));
 
   ProgramRun program(display_, sandbox);
-  if (Place(place) == Place::Unreadable) program.setChildModifier(&dropFileOverrides);
+  if (cannotBeRead(Place(place))) program.setChildModifier(&wbtest::dropFileOverrides);
 
   program.start();
   const std::optional<XWindow> window = program.waitForMainWindow();
@@ -155,11 +144,18 @@ void StartFaultsTest::startsAndShowsStoredFigures() {
            qPrintable(QStringLiteral("window after %1 ms").arg(program.msToMainWindow())));
   QCOMPARE(program.boxes().size(), 0);
 
-  QVERIFY(clear(sandbox));
+  const QFile::Permissions laidMode = QFile::permissions(sandbox.storedPath());
+  if (!cannotBeRead(Place(place))) QVERIFY(clear(sandbox));
   program.sendSignal(SIGTERM);
   QVERIFY2(program.waitForExit(), "the program did not end on SIGTERM");
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
   QCOMPARE(program.unexpectedBoxes(), QStringList());
+  if (cannotBeRead(Place(place))) {
+    QCOMPARE(QFile::permissions(sandbox.storedPath()), laidMode);
+    QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(sandbox.stored(), bytes);
+    return;
+  }
   const QByteArray shown = shownWeight.toLatin1() + "\r\n" + shownMoment.toLatin1() + "\r\n";
   QCOMPARE(sandbox.stored(), shown);
 }

@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace wb::systemtest {
 
@@ -245,6 +246,26 @@ bool XDisplay::click(const XWindow& window, int x, int y, QString* problem) cons
                   QString::number(x), QString::number(y), QStringLiteral("click"),
                   QStringLiteral("1")},
                  problem);
+}
+
+QByteArray XDisplay::pixels(const XWindow& window, int* width, int* height) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return {};
+  XWindowAttributes attributes {};
+  if (!XGetWindowAttributes(display, window.id, &attributes)) return {};
+  XImage* image = XGetImage(display, window.id, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  QByteArray bytes;
+  if (image->bits_per_pixel == 32) {
+    for (int y = 0; y < image->height; ++y) {
+      bytes.append(image->data + qsizetype(y) * image->bytes_per_line, qsizetype(image->width) * 4);
+    }
+    *width = image->width;
+    *height = image->height;
+  }
+  XDestroyImage(image);
+  return bytes;
 }
 
 }  // namespace wb::systemtest

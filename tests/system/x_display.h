@@ -52,6 +52,10 @@ class XDisplay {
   bool click(const XWindow& window, int x, int y, QString* problem = nullptr) const;
   bool xdotool(const QStringList& arguments, QString* problem = nullptr) const;
 
+  // The window's pixels as the screen shows them, 32 bits a pixel, row by
+  // row; empty when they cannot be read.
+  QByteArray pixels(const XWindow& window, int* width, int* height) const;
+
  private:
   QProcess server_;
   QString name_;

@@ -1,9 +1,12 @@
-// The single-instance lock: refused while held in this process or another,
-// never blocked by a lock that a crashed or killed instance left behind,
-// and exactly one winner when programs start at the same instant.
+// The single-instance lock: beside the stored file it guards, whatever the
+// environment says; refused while held in this process or another, never
+// blocked by a lock that a crashed or killed instance left behind nor by
+// anything else in its place, and exactly one winner when programs start at
+// the same instant.
 
 #include <QDir>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,10 +21,10 @@
 
 #include "app/single_instance.h"
 #include "tests/app/storage/storage_testkit.h"
+#include "tests/support/file_overrides.h"
 
 namespace {
 
-const QString lockName = QStringLiteral("qv26wb-test.lock");
 
 // A process id that surely runs no program: a child that has ended and
 // been reaped.
@@ -47,51 +50,86 @@ class SingleInstanceTest : public QObject {
  private slots:
   void initTestCase();
   void cleanup();
-  void lockLiesInRuntimeFolder();
+  void lockLiesBesideTheStoredFile();
+  void lockOfAFolderWithoutWriteAccess();
   void secondAcquireInProcessIsRefused();
   void childIsRefusedWhileHeld();
   void killedHolderDoesNotBlock();
   void oldLockOfLiveHolderStillBlocks();
   void leftoverLockDoesNotBlock_data();
   void leftoverLockDoesNotBlock();
+  void nothingInTheLocksPlaceBlocks_data();
+  void nothingInTheLocksPlaceBlocks();
   void simultaneousStartsHaveOneWinner_data();
   void simultaneousStartsHaveOneWinner();
 
  private:
   QTemporaryDir runtime_;
-  QString lockPath() const { return runtime_.filePath(lockName); }
+  QTemporaryDir program_;
+  QString storedPath() const { return program_.filePath("qv26kz"); }
+  QString lockPath() const { return program_.filePath("qv26kz.lock"); }
   void startHolder(Holder& holder, bool waitForGo = false);
 };
 
 void SingleInstanceTest::initTestCase() {
   QVERIFY(runtime_.isValid());
-  // The children inherit it, so they all look in this folder.
+  QVERIFY(program_.isValid());
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
 }
 
-void SingleInstanceTest::cleanup() { QFile::remove(lockPath()); }
+void SingleInstanceTest::cleanup() {
+  wbtest::setMode(lockPath(), 0600);
+  QDir(lockPath()).removeRecursively();
+  QFile::remove(lockPath());
+}
 
 void SingleInstanceTest::startHolder(Holder& holder, bool waitForGo) {
-  QStringList arguments{"--hold-lock", lockName};
+  QStringList arguments{"--hold-lock", storedPath()};
   if (waitForGo) arguments << "--wait-for-go";
   wbtest::startChild(*holder.process, arguments);
   QVERIFY(holder.process->waitForStarted());
 }
 
-void SingleInstanceTest::lockLiesInRuntimeFolder() {
-  QCOMPARE(wb::SingleInstance::lockPath(lockName), lockPath());
-  {
-    wb::SingleInstance instance(lockName);
-    QVERIFY(instance.acquire());
-    QVERIFY(QFile::exists(lockPath()));
+// Two starts that would write the same file see the same lock, whatever
+// their runtime folders.
+void SingleInstanceTest::lockLiesBesideTheStoredFile() {
+  QCOMPARE(wb::SingleInstance::lockPath(storedPath()), lockPath());
+  Holder holder;
+  startHolder(holder);
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+  QVERIFY(QFile::exists(lockPath()));
+  QTemporaryDir otherRuntime;
+  for (const QByteArray& runtime : {QFile::encodeName(otherRuntime.path()), QByteArray()}) {
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QCOMPARE(wb::SingleInstance::lockPath(storedPath()), lockPath());
+    wb::SingleInstance here(storedPath());
+    QVERIFY(!here.acquire());
   }
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+  holder.process->closeWriteChannel();
+  QVERIFY(holder.process->waitForFinished());
   QVERIFY(!QFile::exists(lockPath()));  // released with the instance
 }
 
+// Nothing can be saved there, so the lock only has to keep one window per
+// user: in the runtime folder, named after the stored file's folder.
+void SingleInstanceTest::lockOfAFolderWithoutWriteAccess() {
+  const QString gone = program_.filePath("gone/qv26kz");
+  const QString lock = wb::SingleInstance::lockPath(gone);
+  QVERIFY2(lock.startsWith(runtime_.path() + "/qv26wb-"), qPrintable(lock));
+  QCOMPARE(wb::SingleInstance::lockPath(program_.filePath("gone/../gone/qv26kz")), lock);
+  QVERIFY(wb::SingleInstance::lockPath(program_.filePath("other/qv26kz")) != lock);
+  wb::SingleInstance first(gone);
+  QVERIFY(first.acquire());
+  QVERIFY(first.holdsLock());
+  wb::SingleInstance second(gone);
+  QVERIFY(!second.acquire());
+}
+
 void SingleInstanceTest::secondAcquireInProcessIsRefused() {
-  auto first = std::make_unique<wb::SingleInstance>(lockName);
+  auto first = std::make_unique<wb::SingleInstance>(storedPath());
   QVERIFY(first->acquire());
-  wb::SingleInstance second(lockName);
+  wb::SingleInstance second(storedPath());
   QVERIFY(!second.acquire());
   QVERIFY(!second.acquire());
   first.reset();
@@ -103,7 +141,7 @@ void SingleInstanceTest::childIsRefusedWhileHeld() {
   startHolder(holder);
   QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
 
-  wb::SingleInstance here(lockName);
+  wb::SingleInstance here(storedPath());
   QVERIFY(!here.acquire());
   Holder other;
   startHolder(other);
@@ -124,7 +162,7 @@ void SingleInstanceTest::killedHolderDoesNotBlock() {
   QVERIFY(holder.process->waitForFinished());
   QVERIFY(QFile::exists(lockPath()));
 
-  wb::SingleInstance next(lockName);
+  wb::SingleInstance next(storedPath());
   QVERIFY(next.acquire());
 }
 
@@ -137,7 +175,7 @@ void SingleInstanceTest::oldLockOfLiveHolderStillBlocks() {
   const timeval times[2] = {twoHoursAgo, twoHoursAgo};
   QCOMPARE(::utimes(QFile::encodeName(lockPath()).constData(), times), 0);
 
-  wb::SingleInstance late(lockName);
+  wb::SingleInstance late(storedPath());
   QVERIFY(!late.acquire());
   holder.process->closeWriteChannel();
   QVERIFY(holder.process->waitForFinished());
@@ -158,12 +196,54 @@ void SingleInstanceTest::leftoverLockDoesNotBlock() {
   QFETCH(QByteArray, contents);
   QVERIFY(wbtest::putBytes(lockPath(), contents));
   {
-    wb::SingleInstance instance(lockName);
+    wb::SingleInstance instance(storedPath());
     QVERIFY(instance.acquire());
-    wb::SingleInstance second(lockName);
+    wb::SingleInstance second(storedPath());
     QVERIFY(!second.acquire());  // and the lock it took is a real one
   }
   QVERIFY(!QFile::exists(lockPath()));
+}
+
+// Only a live instance's lock refuses a start. Whatever else lies at the
+// lock's place lets the program start, holding the lock where it can.
+void SingleInstanceTest::nothingInTheLocksPlaceBlocks_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("lockTaken");
+  QTest::newRow("a folder") << "folder" << false;
+  QTest::newRow("an unreadable stale lock") << "unreadable" << false;
+  QTest::newRow("a lock of another machine") << "otherHost" << true;
+}
+
+void SingleInstanceTest::nothingInTheLocksPlaceBlocks() {
+  QFETCH(QString, kind);
+  QFETCH(bool, lockTaken);
+  if (kind == "unreadable" && !wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable here");
+  }
+  if (kind == "folder") QVERIFY(QDir().mkpath(lockPath() + "/inside"));
+  if (kind == "unreadable") {
+    const QByteArray dead = QByteArray::number(deadProcessId()) + "\nqv26wb\n" +
+                            QSysInfo::machineHostName().toUtf8() + "\n";
+    QVERIFY(wbtest::putBytes(lockPath(), dead));
+    QVERIFY(wbtest::setMode(lockPath(), 0));
+  }
+  if (kind == "otherHost") {
+    QVERIFY(wbtest::putBytes(lockPath(), "4242\nqv26wb\nanother-machine\nother-id\nother-boot\n"));
+  }
+  // A child, so that the superuser's overrides do not read the mode-0 lock.
+  Holder holder;
+  holder.process->setChildProcessModifier(&wbtest::dropFileOverrides);
+  startHolder(holder);
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray(lockTaken ? "won" : "won unguarded"));
+  if (lockTaken) {
+    wb::SingleInstance second(storedPath());
+    QVERIFY(!second.acquire());  // and the lock it took is a real one
+  }
+  holder.process->closeWriteChannel();
+  QVERIFY(holder.process->waitForFinished());
+  QCOMPARE(holder.process->exitCode(), 0);
+  if (kind == "folder") QVERIFY(QFileInfo(lockPath()).isDir());
+  if (kind == "otherHost") QVERIFY(!QFile::exists(lockPath()));
 }
 
 void SingleInstanceTest::simultaneousStartsHaveOneWinner_data() {
@@ -219,7 +299,7 @@ int holdLockChild(const QStringList& arguments) {
   }
   wb::SingleInstance instance(arguments[2]);
   const bool won = instance.acquire();
-  std::cout << (won ? "won" : "lost") << std::endl;
+  std::cout << (won ? (instance.holdsLock() ? "won" : "won unguarded") : "lost") << std::endl;
   if (!won) return 1;
   while (std::getline(std::cin, line)) {
   }

@@ -6,7 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStringEncoder>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 
 #include "app/stored_figures.h"
 #include "tests/app/storage/storage_testkit.h"
+#include "tests/support/file_overrides.h"
 
 using wbtest::fileBytes;
 using wbtest::putBytes;
@@ -26,10 +28,13 @@ namespace {
 
 const QByteArray previousBytes("4012\r\n3125\r\n");
 
-QByteArray systemBytes(const QString& text) {
-  QStringEncoder encoder(QStringConverter::System);
-  return encoder(text);
-}
+// The test runs under a UTF-8 locale (main), as most Linux systems do.
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// "401" and the first half of an emoji: what a four-character field held
+// when a paste was cut inside the character.
+QString halfAnEmoji() { return QStringLiteral("401") + QChar(0xD83D); }
+QString anEmoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }
 
 // Megabytes of digits on one line: the reader must not follow them.
 QByteArray digitLine(qsizetype size) { return QByteArray(size, '7'); }
@@ -92,11 +97,13 @@ class StoredFiguresTest : public QObject {
   void fileExistsOnlyForOrdinaryFiles();
   void respectsWriteProtection_data();
   void respectsWriteProtection();
+  void linkMadeDuringSaveIsLeftAlone();
   void keepsPermissions_data();
   void keepsPermissions();
   void createsMissingFileForItsOwner();
   void failedWriteKeepsPreviousFile();
   void killDuringSaveKeepsPreviousFile();
+  void usesTheLocaleCharacterSet();
   void cleanup();
 
  private:
@@ -142,9 +149,20 @@ void StoredFiguresTest::writesTextsAsShown_data() {
                                         << "29";
   QTest::newRow("warned-about value kept") << "9999" << "1" << QByteArray("9999\r\n1\r\n")
                                            << "9999" << "1";
-  // The locale's encoding (UTF-8 on Linux), not Latin-1 or UTF-16.
+  // The locale's encoding (UTF-8 here), not Latin-1 or UTF-16.
   QTest::newRow("full-width digits") << QStringLiteral("３６") << QStringLiteral("é")
-                                     << systemBytes(QStringLiteral("３６\r\né\r\n")) << "" << "";
+                                     << utf8(QStringLiteral("３６\r\né\r\n")) << "" << "";
+  QTest::newRow("a whole emoji") << anEmoji() << "3125"
+                                 << QByteArray("\xF0\x9F\x98\x80\r\n3125\r\n") << "" << "3125";
+  // Each line is encoded on its own: the half stays on its line as one
+  // replacement character and never reaches the moment's line.
+  QTest::newRow("half a character stays on its line")
+      << halfAnEmoji() << "3125" << QByteArray("401\xEF\xBF\xBD\r\n3125\r\n") << "" << "3125";
+  QTest::newRow("half a character last") << "4012" << QString(QChar(0xDC00))
+                                         << QByteArray("4012\r\n\xEF\xBF\xBD\r\n") << "4012" << "";
+  // A pasted line break would start a line of its own.
+  QTest::newRow("line breaks inside a text") << "36\r\n00" << "2\n9"
+                                             << QByteArray("36  00\r\n2 9\r\n") << "" << "";
 }
 
 void StoredFiguresTest::writesTextsAsShown() {
@@ -213,22 +231,45 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("NUL inside") << QByteArray("36\0" "00\r\n2900\r\n", 12) << "" << "2900";
   QTest::newRow("invalid in the locale's encoding") << QByteArray("\xff\xfe\r\n2900\r\n") << ""
                                                     << "2900";
-  QTest::newRow("full-width digits") << systemBytes(QStringLiteral("３６００\r\n")) << "" << "";
+  // An incomplete character reads like any other invalid byte.
+  QTest::newRow("figure then an invalid byte") << QByteArray("4012\xff\r\n3125\r\n") << ""
+                                               << "3125";
+  QTest::newRow("figure then an incomplete character")
+      << QByteArray("4012\xe3\x81\r\n3125\xe3\r\n") << "" << "";
+  QTest::newRow("full-width digits") << utf8(QStringLiteral("３６００\r\n")) << "" << "";
 
-  const int limit = wb::storedFiguresReadLimit;
+  // Blanks around a figure, however many, are only blanks.
+  QTest::newRow("figure then 5000 spaces")
+      << QByteArray("4012") + QByteArray(5000, ' ') + "\r\n3125\r\n" << "4012" << "3125";
+  const qsizetype quarter = wb::storedFiguresScanLimit / 4;  // four such runs just fit
+  QTest::newRow("runs of blanks around both figures")
+      << QByteArray(quarter, ' ') + "4012" + QByteArray(quarter, '\t') + "\r\n" +
+             QByteArray(quarter, ' ') + "3125" + QByteArray(quarter - 20, ' ') + "\r\n"
+      << "4012" << "3125";
+  const int line = wb::storedFiguresLineLimit;
+  QTest::newRow("long form of a figure at the line limit")
+      << QByteArray(line - 4, '0') + "3600\r\n" + "2900\r\n" << "3600" << "2900";
+  // Too long to be a figure: that line alone reads as empty.
+  QTest::newRow("one character beyond the line limit")
+      << QByteArray(line - 3, '0') + "3600\r\n" + "2900\r\n" << "" << "2900";
   QTest::newRow("megabytes of digits on one line") << digitLine(8 << 20) << "" << "";
-  QTest::newRow("second line cut off by the read limit")
+  QTest::newRow("a long line of digits, then the second line")
+      << digitLine(wb::storedFiguresScanLimit / 2) + "\r\n2900\r\n" << "" << "2900";
+  QTest::newRow("second line of megabytes of digits")
       << QByteArray("3600\r\n") + digitLine(8 << 20) + "\r\n" << "3600" << "";
   QTest::newRow("first two lines, then megabytes")
       << QByteArray("3600\r\n2900\r\n") + digitLine(8 << 20) << "3600" << "2900";
-  QTest::newRow("first line ends exactly at the limit")
-      << QByteArray(limit - 6, ' ') + "3600\r\n" + "2900\r\n" << "3600" << "";
-  QTest::newRow("file exactly at the limit")
-      << QByteArray(limit - 12, ' ') + "3600\r\n2900\r\n" << "3600" << "2900";
-  QTest::newRow("file exactly at the limit, no line end")
-      << QByteArray("3600\r\n") + QByteArray(limit - 10, ' ') + "2900" << "3600" << "2900";
-  QTest::newRow("one byte beyond the limit, no line end")
-      << QByteArray("3600\r\n") + QByteArray(limit - 9, ' ') + "2900" << "3600" << "";
+
+  // Reading stops at the scan limit: a line not ended by then is not seen.
+  const qsizetype scan = wb::storedFiguresScanLimit;
+  QTest::newRow("second line beyond the scan limit")
+      << QByteArray("3600\r\n") + QByteArray(scan, ' ') + "2900\r\n" << "3600" << "";
+  QTest::newRow("file exactly at the scan limit")
+      << QByteArray(scan - 12, ' ') + "3600\r\n2900\r\n" << "3600" << "2900";
+  QTest::newRow("file exactly at the scan limit, no line end")
+      << QByteArray("3600\r\n") + QByteArray(scan - 10, ' ') + "2900" << "3600" << "2900";
+  QTest::newRow("one byte beyond the scan limit, no line end")
+      << QByteArray("3600\r\n") + QByteArray(scan - 9, ' ') + "2900" << "3600" << "";
   QTest::newRow("random bytes") << noise(1 << 20) << "" << "";
 }
 
@@ -244,6 +285,7 @@ void StoredFiguresTest::readsStoredFile() {
   QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed()) + " ms"));
   QCOMPARE(shown.weightText, weight);
   QCOMPARE(shown.momentText, moment);
+  QVERIFY(!shown.unreadable);
   QCOMPARE(fileBytes(path()), bytes);  // reading never changes the file
 }
 
@@ -277,17 +319,21 @@ void StoredFiguresTest::readsWhatIsNotAFile() {
   QCOMPARE(shown.momentText, QString());
 }
 
+// Read in a child without the superuser's overrides, so mode 0200 binds.
 void StoredFiguresTest::readsUnreadableFile() {
-  if (wbtest::runningAsRoot()) {
-    QSKIP("The superuser reads a file of mode 000; the FIFO row covers a file that cannot be "
-          "read");
+  if (!wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable here");
   }
   QVERIFY(putBytes(path(), "3600\r\n2900\r\n"));
-  QVERIFY(wbtest::setMode(path(), 0));
+  QVERIFY(wbtest::setMode(path(), 0200));  // writable, not readable
   QVERIFY(wb::fileExists(path()));
-  const wb::StoredFigures shown = wb::readStoredFigures(path());
-  QCOMPARE(shown.weightText, QString());
-  QCOMPARE(shown.momentText, QString());
+  QProcess child;
+  child.setChildProcessModifier(&wbtest::dropFileOverrides);
+  wbtest::startChild(child, {"--read", path()});
+  QVERIFY(child.waitForFinished(20000));
+  QCOMPARE(child.readAllStandardOutput(), QByteArray("weight '' moment '' unreadable\n"));
+  wbtest::setMode(path(), 0600);
+  QCOMPARE(fileBytes(path()), QByteArray("3600\r\n2900\r\n"));
 }
 
 void StoredFiguresTest::fileExistsOnlyForOrdinaryFiles_data() {
@@ -320,45 +366,91 @@ void StoredFiguresTest::fileExistsOnlyForOrdinaryFiles() {
 void StoredFiguresTest::respectsWriteProtection_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("previousFile");
-  QTest::addColumn<QString>("named");  // what the problem must point at
-  QTest::newRow("file 0444") << "file" << true << "qv26kz";
-  QTest::newRow("folder 0555") << "folder" << true << "";
-  QTest::newRow("folder 0555, no file yet") << "folder" << false << "";
-  QTest::newRow("file 0444 in folder 0555") << "both" << true << "qv26kz";
-  QTest::newRow("a folder named qv26kz") << "isFolder" << false << "qv26kz";
-  QTest::newRow("link to a file 0444") << "link" << false << "target";
+  QTest::addColumn<QString>("named");   // what the problem must point at
+  QTest::addColumn<QString>("reason");  // and what it says of it
+  const QString protectedText = QString::fromUtf8("書き込み禁止");
+  QTest::newRow("file 0444") << "file" << true << "qv26kz" << protectedText;
+  QTest::newRow("folder 0555") << "folder" << true << "" << protectedText;
+  QTest::newRow("folder 0555, no file yet") << "folder" << false << "" << protectedText;
+  QTest::newRow("file 0444 in folder 0555") << "both" << true << "qv26kz" << protectedText;
+  QTest::newRow("a folder named qv26kz") << "isFolder" << false << "qv26kz"
+                                         << QString::fromUtf8("ファイルではありません");
+  // The stored file is the program's own: a link is neither followed nor
+  // replaced, whatever lies behind it.
+  const QString linkText = QString::fromUtf8("シンボリックリンク");
+  QTest::newRow("link to a file 0444") << "link0444" << false << "qv26kz" << linkText;
+  QTest::newRow("link to a writable file") << "link" << false << "qv26kz" << linkText;
+  QTest::newRow("link to nowhere") << "dangling" << false << "qv26kz" << linkText;
+  QTest::newRow("the folder is gone") << "gone" << false << "gone"
+                                      << QString::fromUtf8("見つかりません");
 }
 
 void StoredFiguresTest::respectsWriteProtection() {
   QFETCH(QString, kind);
   QFETCH(bool, previousFile);
   QFETCH(QString, named);
+  QFETCH(QString, reason);
 
+  const QString target = dir_.filePath("target");
+  const QString stored = kind == "gone" ? dir_.filePath("gone/qv26kz") : path();
   if (previousFile) QVERIFY(putBytes(path(), previousBytes));
   if (kind == "file" || kind == "both") QVERIFY(wbtest::setMode(path(), 0444));
   if (kind == "isFolder") QVERIFY(QDir().mkdir(path()));
-  if (kind == "link") {
-    QVERIFY(putBytes(dir_.filePath("target"), previousBytes));
-    QVERIFY(wbtest::setMode(dir_.filePath("target"), 0444));
-    QVERIFY(QFile::link(dir_.filePath("target"), path()));
+  if (kind.startsWith("link")) {
+    QVERIFY(putBytes(target, previousBytes));
+    if (kind == "link0444") QVERIFY(wbtest::setMode(target, 0444));
+    QVERIFY(QFile::link(target, path()));
   }
+  if (kind == "dangling") QVERIFY(QFile::link(target, path()));
   const QStringList entriesBefore = entriesOf(dir_.path());
   const mode_t modeBefore = wbtest::modeOf(path());
   if (kind == "folder" || kind == "both") QVERIFY(wbtest::setMode(dir_.path(), 0555));
 
-  const wb::SaveResult result = wb::writeStoredFigures(path(), "3600", "2900");
+  const wb::SaveResult result = wb::writeStoredFigures(stored, "3600", "2900");
   QVERIFY(!result.saved);
-  QVERIFY(!result.problem.isEmpty());
   const QString pointedAt = named.isEmpty() ? QDir::toNativeSeparators(dir_.path()) : named;
   QVERIFY2(result.problem.contains(pointedAt), qPrintable(result.problem));
+  QVERIFY2(result.problem.contains(reason), qPrintable(result.problem));
   wbtest::setMode(dir_.path(), 0700);
 
   QCOMPARE(entriesOf(dir_.path()), entriesBefore);  // nothing created beside it
   if (kind == "isFolder") QVERIFY(QFileInfo(path()).isDir());
-  if (previousFile || kind == "link") {
+  if (previousFile) {
     QCOMPARE(fileBytes(path()), previousBytes);
     QCOMPARE(wbtest::modeOf(path()), modeBefore);
   }
+  if (kind.startsWith("link") || kind == "dangling") {
+    QCOMPARE(QFileInfo(path()).symLinkTarget(), target);
+  }
+  if (kind.startsWith("link")) QCOMPARE(fileBytes(target), previousBytes);
+  if (kind == "dangling") QVERIFY(!QFileInfo::exists(target));
+}
+
+namespace {
+
+QString linkedTarget;
+
+// Turns the stored file into a link while the save is half-way, as another
+// user could in a shared folder while the program runs.
+void turnIntoLink(const QString& path) {
+  QFile::remove(path);
+  QFile::link(linkedTarget, path);
+}
+
+}  // namespace
+
+void StoredFiguresTest::linkMadeDuringSaveIsLeftAlone() {
+  linkedTarget = dir_.filePath("victim");
+  QVERIFY(putBytes(path(), previousBytes));
+  QVERIFY(putBytes(linkedTarget, "someone else's\n"));
+  wb::setBeforeReplaceHook(&turnIntoLink);
+  const wb::SaveResult result = wb::writeStoredFigures(path(), "3600", "2900");
+  wb::setBeforeReplaceHook(nullptr);
+  QVERIFY(!result.saved);
+  QVERIFY2(result.problem.contains(QString::fromUtf8("シンボリックリンク")), qPrintable(result.problem));
+  QCOMPARE(QFileInfo(path()).symLinkTarget(), linkedTarget);
+  QCOMPARE(fileBytes(linkedTarget), QByteArray("someone else's\n"));
+  QCOMPARE(entriesOf(dir_.path()), (QStringList{"qv26kz", "victim"}));
 }
 
 void StoredFiguresTest::keepsPermissions_data() {
@@ -410,15 +502,13 @@ void StoredFiguresTest::failedWriteKeepsPreviousFile() {
 void StoredFiguresTest::killDuringSaveKeepsPreviousFile() {
   QVERIFY(putBytes(path(), previousBytes));
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QV26WB_TEST_SLOW_SAVE_MS", "20000");
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(), {"--save", path(), "3600", "2900"});
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--save", path(), "3600", "2900", "--pause", "20000"});
   QVERIFY(child.waitForStarted());
 
   child.setReadChannel(QProcess::StandardError);
   const QByteArray announced = wbtest::awaitLine(child, 15000);
-  QVERIFY2(announced.startsWith("qv26wb: test pause before replacing"), announced.constData());
+  QVERIFY2(announced.startsWith("test pause before replacing"), announced.constData());
   QCOMPARE(newFileOf(child.processId(), dir_.path()), QByteArray("3600\r\n2900\r\n"));
   child.kill();
   QVERIFY(child.waitForFinished(10000));
@@ -431,10 +521,68 @@ void StoredFiguresTest::killDuringSaveKeepsPreviousFile() {
   QCOMPARE(fileBytes(path()), QByteArray("3700\r\n3000\r\n"));
 }
 
+// Under a Shift_JIS locale the texts are written and read in Shift_JIS, as
+// Windows uses its ANSI code page; digits are the same bytes in both. The
+// locale is made for the test in a folder of its own (LOCPATH).
+void StoredFiguresTest::usesTheLocaleCharacterSet() {
+  const QString localedef = QStandardPaths::findExecutable("localedef");
+  QVERIFY2(!localedef.isEmpty(), "localedef is missing (Debian package locales)");
+  QTemporaryDir locales;
+  QProcess make;
+  make.start(localedef, {"-i", "ja_JP", "-f", "SHIFT_JIS", "-c", locales.filePath("ja_JP.SJIS")});
+  QVERIFY(make.waitForFinished(60000));
+  QVERIFY2(QFileInfo(locales.filePath("ja_JP.SJIS")).isDir(), make.readAllStandardError().constData());
+
+  const auto runChild = [&](const QStringList& arguments, bool sjis) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (sjis) {
+      environment.insert("LOCPATH", locales.path());
+      environment.insert("LC_ALL", "ja_JP.SJIS");
+    }
+    child.setProcessEnvironment(environment);
+    wbtest::startChild(child, arguments);
+    child.waitForFinished(20000);
+    return child.readAllStandardOutput();
+  };
+  // "ア4": katakana a is 83 41 in Shift_JIS, e3 82 a2 in UTF-8.
+  const QString text = QString::fromUtf8("ア4");
+  QCOMPARE(runChild({"--save", path(), text, "3600"}, true), QByteArray("saved \n"));
+  QCOMPARE(fileBytes(path()), QByteArray("\x83\x41" "4\r\n3600\r\n"));
+  QCOMPARE(runChild({"--save", path(), text, "3600"}, false), QByteArray("saved \n"));
+  QCOMPARE(fileBytes(path()), QByteArray("\xe3\x82\xa2" "4\r\n3600\r\n"));
+  // A character Shift_JIS lacks becomes a stand-in on its own line; the
+  // moment's line is whole.
+  QCOMPARE(runChild({"--save", path(), QString::fromUtf8("\xF0\x9F\x98\x80" "4"), "3600"}, true),
+           QByteArray("saved \n"));
+  const QByteArray substituted = fileBytes(path());
+  QVERIFY2(substituted.endsWith("4\r\n3600\r\n") && substituted.count("\r\n") == 2 &&
+               substituted.size() > 10,
+           substituted.toPercentEncoding().constData());
+
+  // An ideographic space (81 40 in Shift_JIS) before a figure is a blank
+  // there; in UTF-8 the same bytes are invalid.
+  QVERIFY(putBytes(path(), "\x81\x40" "3600\r\n2900\r\n"));
+  QCOMPARE(runChild({"--read", path()}, true), QByteArray("weight '3600' moment '2900'\n"));
+  QCOMPARE(runChild({"--read", path()}, false), QByteArray("weight '' moment '2900'\n"));
+}
+
 namespace {
 
-// The child role: one save, reported on stdout. "--size-limit N" caps the
-// size of any file the child writes, so the write fails as on a full disk.
+int pauseMs = 0;
+
+// Says on stderr when the pause begins, so the parent knows the new bytes
+// are written and the old file is not yet replaced.
+void pauseBeforeReplace(const QString& path) {
+  std::fprintf(stderr, "test pause before replacing %s\n", qPrintable(path));
+  std::fflush(stderr);
+  QThread::msleep(static_cast<unsigned long>(pauseMs));
+}
+
+// The child roles. "--save PATH WEIGHT MOMENT": one save, reported on
+// stdout; "--size-limit N" caps the size of any file the child writes, so
+// the write fails as on a full disk; "--pause MS" holds the save between
+// the written new file and its rename. "--read PATH": the texts shown.
 int saveChild(const QStringList& arguments) {
   if (arguments.size() >= 7 && arguments[5] == "--size-limit") {
     std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
@@ -442,17 +590,32 @@ int saveChild(const QStringList& arguments) {
     const rlimit cap{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) return 3;
   }
+  if (arguments.size() >= 7 && arguments[5] == "--pause") {
+    pauseMs = arguments[6].toInt();
+    wb::setBeforeReplaceHook(&pauseBeforeReplace);
+  }
   const wb::SaveResult result = wb::writeStoredFigures(arguments[2], arguments[3], arguments[4]);
   std::printf("%s %s\n", result.saved ? "saved" : "failed", qPrintable(result.problem));
   return result.saved ? 0 : 1;
 }
 
+int readChild(const QString& path) {
+  const wb::StoredFigures shown = wb::readStoredFigures(path);
+  std::printf("weight '%s' moment '%s'%s\n", qPrintable(shown.weightText),
+              qPrintable(shown.momentText), shown.unreadable ? " unreadable" : "");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The expected bytes are UTF-8; a child keeps the locale it is given.
+  const bool child = argc > 1 && argv[1][0] == '-' && argv[1][1] == '-';
+  if (!child) qputenv("LC_ALL", "C.UTF-8");
   QCoreApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() >= 5 && arguments[1] == "--save") return saveChild(arguments);
+  if (arguments.size() >= 3 && arguments[1] == "--read") return readChild(arguments[2]);
   StoredFiguresTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <limits>
+
 #include "app/app_resources.h"
 #include "app/sheet_layout.h"
 #include "app/start_up.h"
@@ -78,7 +80,8 @@ void WindowLifecycleTest::fieldLayout() {
   const int left = row.column == Column::Weight ? 2160 : row.column == Column::Moment ? 3480 : 4800;
   QCOMPARE(txt->geometry(), QRect(left / 15, row.top / 15, 73, 18));
   QCOMPARE(txt->isReadOnly(), !row.editable);
-  QCOMPARE(txt->maxLength(), row.maxLength > 0 ? row.maxLength : 32767);
+  // No limit is no limit: not Qt's default of 32767.
+  QCOMPARE(txt->maxLength(), row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
   QCOMPARE(txt->focusPolicy(), row.editable ? Qt::StrongFocus : Qt::ClickFocus);
   const Qt::Alignment horizontal = txt->alignment() & Qt::AlignHorizontal_Mask;
   QCOMPARE(horizontal, row.column == Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
@@ -214,11 +217,9 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
   QTemporaryDir dir;
   const QString path = dir.filePath("qv26kz");
   writeFile(path, "3600\r\n2900\r\n");
-  const QString lockName = QString("qv26wb-test-%1.lock").arg(QCoreApplication::applicationPid());
 
   BoxRecorder boxes;
   StartUpOptions options;
-  options.lockName = lockName;
   options.storedFiguresPath = path;
   options.warningBoxHook = boxes.hook();
   {

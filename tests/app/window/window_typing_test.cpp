@@ -1,6 +1,9 @@
 // Typing into the load sheet: every change of an entry recalculates once,
 // keystroke by keystroke, and the results appear in the fields.
 
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -27,6 +30,9 @@ class WindowTypingTest : public QObject {
   void workedExample();
   void maximumLengths_data();
   void maximumLengths();
+  void pastesNeverHoldHalfACharacter_data();
+  void pastesNeverHoldHalfACharacter();
+  void taxiBurnTakesAMillionCharacters();
   void lettersAreAcceptedAndReadAsZero();
   void greyFieldsStayEmpty();
 };
@@ -234,6 +240,86 @@ void WindowTypingTest::maximumLengths() {
   h.typeInto(field, keys);
   QCOMPARE(h.text(field), shown);
   QCOMPARE(QString::fromStdString(h.window().sheet().txt[field]), shown);
+  QCOMPARE(h.boxes().prompts(), QStringList());
+}
+
+namespace {
+
+// A pass reads every entry once; unoptimised and instrumented, each of the
+// million characters costs many times more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPassBudgetNs = 250'000'000;
+#else
+constexpr qint64 kPassBudgetNs = 20'000'000;
+#endif
+
+QString emoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }  // two UTF-16 units
+
+}  // namespace
+
+// The maximum lengths count UTF-16 units: a paste that does not fit is cut
+// before a character made of two, never between its halves.
+void WindowTypingTest::pastesNeverHoldHalfACharacter_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("before");  // typed first, the cursor then at its end
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("weight: 401 and an emoji") << 0 << "" << "401" + emoji() << "401";
+  QTest::newRow("weight: 40 and an emoji fit") << 0 << "" << "40" + emoji() << "40" + emoji();
+  QTest::newRow("weight: two emoji, room for one") << 0 << "4" << emoji() + emoji()
+                                                   << "4" + emoji();
+  QTest::newRow("front seat: 1, 7 and an emoji") << 2 << "1" << "7" + emoji() << "17";
+  QTest::newRow("taxi: emoji whole") << 22 << "" << emoji() + "12" + emoji()
+                                     << emoji() + "12" + emoji();
+}
+
+void WindowTypingTest::pastesNeverHoldHalfACharacter() {
+  QFETCH(int, field);
+  QFETCH(QString, before);
+  QFETCH(QString, pasted);
+  QFETCH(QString, shown);
+  WindowHarness h;
+  h.typeInto(field, before);
+  QApplication::clipboard()->setText(pasted);
+  h.press(Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(h.text(field), shown);
+  QCOMPARE(QString::fromStdString(h.window().sheet().txt[field]), shown);
+  h.txt(field)->end(false);
+  h.press(Qt::Key_Backspace);  // the last whole character goes at once
+  QCOMPARE(h.text(field), shown.chopped(shown.endsWith(emoji()) ? 2 : 1));
+}
+
+// No maximum length at all, not Qt's default of 32 767; and a pass over a
+// field of a million characters still takes no more than a few milliseconds.
+void WindowTypingTest::taxiBurnTakesAMillionCharacters() {
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  h.typeInto(18, "600");
+  const QString taxi = QStringLiteral("12") + QString(999998, u' ');
+  QApplication::clipboard()->setText(taxi);
+  h.clickInto(22);
+  QTest::keyClick(h.txt(22), Qt::Key_V, Qt::ControlModifier);
+  h.settle();
+  QCOMPARE(h.text(22).size(), taxi.size());
+  // The pass read the whole paste: the results are those of a taxi burn of 12.
+  WindowHarness typed;
+  typed.enterBasicFigures("4012", "3125");
+  typed.typeInto(18, "600");
+  typed.typeInto(22, "12");
+  for (int field : {23, 24, 25, 33}) QCOMPARE(h.text(field), typed.text(field));
+  // Each key in another field runs one pass that reads the long field again.
+  h.clickInto(26);
+  QElapsedTimer timer;
+  qint64 slowestNs = 0;
+  for (const char key : {'3', '0', '0'}) {
+    const int passes = h.passes();
+    timer.start();
+    QTest::keyClick(h.txt(26), key);
+    slowestNs = std::max(slowestNs, timer.nsecsElapsed());
+    QCOMPARE(h.passes(), passes + 1);
+  }
+  qInfo("slowest pass %.2f ms", slowestNs / 1e6);
+  QVERIFY2(slowestNs < kPassBudgetNs, qPrintable(QString("slowest pass %1 ms").arg(slowestNs / 1e6)));
   QCOMPARE(h.boxes().prompts(), QStringList());
 }
 
