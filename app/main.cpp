@@ -2,9 +2,11 @@
 
 #include <QApplication>
 
+#include "app/display_platform.h"
 #include "app/start_up.h"
 
 int main(int argc, char* argv[]) {
+  wb::chooseDisplayPlatform();
   QApplication app(argc, argv);
   wb::setUpApplicationFont();
   wb::RunningProgram program = wb::startProgram({});

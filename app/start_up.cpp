@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/display_platform.h"
 #include "app/stored_figures.h"
 #include "app/termination_signals.h"
 #include "chart/japanese_font.h"
@@ -32,6 +33,9 @@ RunningProgram startProgram(const StartUpOptions& options) {
   program.window->setWarningBoxHook(options.warningBoxHook);
   program.window->loadSheet();
   program.window->showCentred();
+  // A display that goes away takes the window with it, but not the figures.
+  saveFiguresOnDisplayLoss(program.window.get());
+  refuseMaximising(program.window.get());
   return program;
 }
 
