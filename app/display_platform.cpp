@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QRecursiveMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <QWindow>
@@ -52,11 +53,17 @@ class MaximiseRefusal : public QObject {
   // A QWindow receives WindowStateChange only when the platform reports a state.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::WindowStateChange) {
-      const Qt::WindowStates states = static_cast<QWindow*>(watched)->windowStates();
-      if (states & Qt::WindowMaximized) {
+      auto* handle = static_cast<QWindow*>(watched);
+      if (handle->windowStates() & Qt::WindowMaximized) {
         liftLimits();
-        // After the compositor's configure has been answered in full.
-        QMetaObject::invokeMethod(window_, &QWidget::showNormal, Qt::QueuedConnection);
+        // After the compositor's configure has been answered in full. On
+        // the QWindow itself: the widget may not have heard of the state yet,
+        // and would take showNormal() for nothing to do.
+        QMetaObject::invokeMethod(
+            this, [handle = QPointer<QWindow>(handle)] {
+              if (handle) handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+            },
+            Qt::QueuedConnection);
       } else if (lifted_) {
         window_->setMinimumSize(minimum_);
         window_->setMaximumSize(maximum_);

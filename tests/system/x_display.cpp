@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace wb::systemtest {
 
@@ -87,8 +88,11 @@ bool runTool(const QString& program, const QStringList& arguments, const QString
 
 QString xdotoolPath() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
 
-XDisplay::~XDisplay() {
+XDisplay::~XDisplay() { stop(); }
+
+void XDisplay::stop() {
   if (connection_ != nullptr) XCloseDisplay(asDisplay(connection_));
+  connection_ = nullptr;
   if (server_.state() != QProcess::NotRunning) {
     server_.terminate();
     if (!server_.waitForFinished(5000)) {
@@ -123,7 +127,11 @@ bool XDisplay::start(QString* problem) {
                QString::fromLocal8Bit(server_.readAllStandardError());
     return false;
   }
-  name_ = QStringLiteral(":") + QString::fromLatin1(number);
+  return attach(QStringLiteral(":") + QString::fromLatin1(number), problem);
+}
+
+bool XDisplay::attach(const QString& name, QString* problem) {
+  name_ = name;
   XSetErrorHandler(&ignoreXError);
   connection_ = XOpenDisplay(name_.toLocal8Bit().constData());
   if (connection_ == nullptr) {
@@ -137,24 +145,42 @@ bool XDisplay::start(QString* problem) {
   return true;
 }
 
-QList<XWindow> XDisplay::windows() const {
-  QList<XWindow> found;
-  Display* display = asDisplay(connection_);
-  if (display == nullptr) return found;
+namespace {
+
+// The viewable children of one window. A window manager's frame carries no
+// _NET_WM_PID: the program's own window inside it stands for the frame.
+void collectWindows(Display* display, Window parentWindow, bool descendIntoFrames,
+                    QList<XWindow>& found) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return found;
-  }
+  if (!XQueryTree(display, parentWindow, &root, &parent, &children, &count)) return;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
     if (attributes.map_state != IsViewable) continue;
-    found.append({children[i], windowPid(display, children[i]), windowTitle(display, children[i])});
+    const qint64 pid = windowPid(display, children[i]);
+    if (pid == 0 && descendIntoFrames) {
+      QList<XWindow> framed;
+      collectWindows(display, children[i], false, framed);
+      if (!framed.isEmpty()) {
+        found += framed;
+        continue;
+      }
+    }
+    found.append({children[i], pid, windowTitle(display, children[i])});
   }
   if (children != nullptr) XFree(children);
+}
+
+}  // namespace
+
+QList<XWindow> XDisplay::windows() const {
+  QList<XWindow> found;
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return found;
+  collectWindows(display, DefaultRootWindow(display), true, found);
   XSync(display, False);
   // The root's events are only wanted for the pings' answers.
   while (XPending(display) > 0) {
@@ -177,6 +203,34 @@ bool XDisplay::sendCloseRequest(const XWindow& window) const {
   const Status sent = XSendEvent(display, window.id, False, NoEventMask, &event);
   XSync(display, False);
   return sent != 0;
+}
+
+bool XDisplay::sendMaximiseRequest(const XWindow& window) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  XEvent event {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.id;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  return sent != 0;
+}
+
+long XDisplay::pixel(int x, int y) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return -1;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  const long value = static_cast<long>(XGetPixel(image, 0, 0) & 0xffffff);
+  XDestroyImage(image);
+  return value;
 }
 
 bool XDisplay::roundTrip(const XWindow& window, int timeoutMs) const {
