@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QScreen>
 #include <cstdio>
 
 #include "app/app_resources.h"
 #include "app/navigation.h"
 #include "app/sheet_field.h"
 #include "app/stored_figures.h"
+#include "app/window_placement.h"
 #include "app/termination_signals.h"
 #include "chart/loading_chart.h"
 #include "chart/twips.h"
@@ -61,9 +61,7 @@ void MainWindow::loadSheet() {
 }
 
 void MainWindow::showCentred() {
-  QRect frame(QPoint(0, 0), size());
-  frame.moveCenter(screen()->availableGeometry().center());
-  move(frame.topLeft());
+  placeOnScreen(this);
   txt(0)->selectAll();
   txt(0)->setFocus(Qt::OtherFocusReason);
   show();

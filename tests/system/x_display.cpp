@@ -223,6 +223,38 @@ bool XDisplay::sendMaximiseRequest(const XWindow& window) const {
   return sent != 0;
 }
 
+bool XDisplay::windowManagerRunning() const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  return !property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
+              .isEmpty();
+}
+
+QRect XDisplay::frameGeometry(const XWindow& window) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return {};
+  Window top = window.id;
+  for (;;) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, top, &root, &parent, &children, &count)) return {};
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    top = parent;
+  }
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  if (!XGetGeometry(display, top, &root, &x, &y, &width, &height, &border, &depth)) return {};
+  return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+}
+
 long XDisplay::pixel(int x, int y) const {
   Display* display = asDisplay(connection_);
   if (display == nullptr) return -1;

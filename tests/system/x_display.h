@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,9 @@ class XDisplay {
   void stop();
   QString name() const { return name_; }
 
+  // Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
+  bool windowManagerRunning() const;
+
   // The viewable top-level windows: the programs' own windows, straight
   // below the root or inside a window manager's frame.
   QList<XWindow> windows() const;
@@ -43,6 +47,10 @@ class XDisplay {
 
   // What a task bar sends to maximise a window (_NET_WM_STATE, to the root).
   bool sendMaximiseRequest(const XWindow& window) const;
+
+  // Where the window's frame stands on the screen, in pixels: the window
+  // manager's frame around it, or the window itself without one.
+  QRect frameGeometry(const XWindow& window) const;
 
   // The colour of one pixel of the screen, as 0xRRGGBB; -1 when unknown.
   long pixel(int x, int y) const;
