@@ -138,6 +138,14 @@ void WaylandSessionTest::maximiseKeepsProgramAndFigures() {
     QVERIFY2(window, qPrintable(QStringLiteral("no window on Xwayland: ") +
                                 program.exitDescription() + QLatin1Char(' ') +
                                 QString::fromLocal8Bit(program.standardError())));
+    // Weston hands Xwayland the keyboard when it activates the window; keys
+    // typed before that could go astray.
+    QElapsedTimer waited;
+    waited.start();
+    while (xwayland.activeWindow() != window->id && waited.elapsed() < 10000) {
+      QThread::msleep(20);
+    }
+    QCOMPARE(xwayland.activeWindow(), window->id);
     QVERIFY2(xwayland.typeInto(*window, kTyping, &problem), qPrintable(problem));
     QVERIFY(xwayland.sendMaximiseRequest(*window));
   }

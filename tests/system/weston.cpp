@@ -61,11 +61,14 @@ bool Weston::start(const XDisplay& display, const QString& runtimeFolder, QSize 
   environment.insert(QStringLiteral("DISPLAY"), display.name());
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  // Software rendering with few threads: the tests beside this one need the
+  // processor more than weston does.
+  environment.insert(QStringLiteral("LP_NUM_THREADS"), QStringLiteral("1"));
   process_.setProcessEnvironment(environment);
   process_.setProcessChannelMode(QProcess::MergedChannels);
   // A test that dies takes its compositor with it.
   process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-  QStringList arguments{QStringLiteral("--backend=x11-backend.so"),
+  QStringList arguments{QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
                         QStringLiteral("--config=") + config,
                         QStringLiteral("--socket=") + socketName(),
                         QStringLiteral("--width=%1").arg(output.width()),

@@ -230,6 +230,17 @@ bool XDisplay::windowManagerRunning() const {
               .isEmpty();
 }
 
+unsigned long XDisplay::activeWindow() const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return 0;
+  const QByteArray bytes =
+      property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (bytes.size() < static_cast<qsizetype>(sizeof(long))) return 0;
+  unsigned long window = 0;
+  std::memcpy(&window, bytes.constData(), sizeof window);
+  return window;
+}
+
 QRect XDisplay::frameGeometry(const XWindow& window) const {
   Display* display = asDisplay(connection_);
   if (display == nullptr) return {};

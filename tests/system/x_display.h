@@ -37,6 +37,9 @@ class XDisplay {
   // Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
   bool windowManagerRunning() const;
 
+  // The window the window manager made active (_NET_ACTIVE_WINDOW), 0 when none.
+  unsigned long activeWindow() const;
+
   // The viewable top-level windows: the programs' own windows, straight
   // below the root or inside a window manager's frame.
   QList<XWindow> windows() const;
