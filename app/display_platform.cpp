@@ -38,13 +38,16 @@ namespace {
 
 // Qt's Wayland title bar calls QWindow::setWindowStates() directly, which
 // sends the request and reports the new state at once, before the
-// compositor has answered. Until that answer the size limits are lifted, so
-// Qt takes the maximised size the compositor gives (any other is a protocol
-// error); once the compositor reports the maximised state the window asks
-// to be normal again, and once normal it gets its fixed size back.
+// compositor has answered. Until that answer the native window's size
+// limits are lifted, so Qt takes the maximised size the compositor gives
+// (any other is a protocol error); once the compositor reports the
+// maximised state the window asks to be normal again, and once normal it
+// gets the widget's limits back. The widget's own limits stay untouched: a
+// message box sets its fixed size again whenever its layout asks.
 class MaximiseRefusal : public QObject {
  public:
-  MaximiseRefusal(QWidget* window, QWindow* handle) : QObject(window), window_(window) {
+  MaximiseRefusal(QWidget* window, QWindow* handle)
+      : QObject(window), window_(window), handle_(handle) {
     connect(handle, &QWindow::windowStateChanged, this, &MaximiseRefusal::stateRequested);
     handle->installEventFilter(this);
   }
@@ -52,21 +55,20 @@ class MaximiseRefusal : public QObject {
  protected:
   // A QWindow receives WindowStateChange only when the platform reports a state.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::WindowStateChange) {
-      auto* handle = static_cast<QWindow*>(watched);
-      if (handle->windowStates() & Qt::WindowMaximized) {
+    if (watched == handle_ && event->type() == QEvent::WindowStateChange) {
+      if (handle_->windowStates() & Qt::WindowMaximized) {
         liftLimits();
         // After the compositor's configure has been answered in full. On
         // the QWindow itself: the widget may not have heard of the state yet,
         // and would take showNormal() for nothing to do.
         QMetaObject::invokeMethod(
-            this, [handle = QPointer<QWindow>(handle)] {
+            this, [handle = handle_] {
               if (handle) handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
             },
             Qt::QueuedConnection);
       } else if (lifted_) {
-        window_->setMinimumSize(minimum_);
-        window_->setMaximumSize(maximum_);
+        handle_->setMinimumSize(window_->minimumSize());
+        handle_->setMaximumSize(window_->maximumSize());
         lifted_ = false;
       }
     }
@@ -79,27 +81,47 @@ class MaximiseRefusal : public QObject {
   }
 
   void liftLimits() {
-    if (lifted_) return;
-    minimum_ = window_->minimumSize();
-    maximum_ = window_->maximumSize();
+    if (lifted_ || !handle_) return;
     lifted_ = true;
-    window_->setMinimumSize(0, 0);
-    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    handle_->setMinimumSize(QSize(0, 0));
+    handle_->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   }
 
   QWidget* window_;
+  QPointer<QWindow> handle_;
   bool lifted_ = false;
-  QSize minimum_;
-  QSize maximum_;
+};
+
+// Every window of the program, message boxes included, as each first shows.
+constexpr const char* kRefusing = "wbRefusesMaximising";
+
+class MaximiseGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (window->isWindow() && window->windowHandle() != nullptr &&
+          !window->property(kRefusing).toBool()) {
+        window->setProperty(kRefusing, true);
+        new MaximiseRefusal(window, window->windowHandle());
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
 };
 
 }  // namespace
 
-void refuseMaximising(QWidget* window) {
+void refuseMaximising() {
   if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
-  QWindow* handle = window->windowHandle();
-  if (handle == nullptr) return;
-  new MaximiseRefusal(window, handle);
+  static const bool installed = [] {
+    QCoreApplication::instance()->installEventFilter(new MaximiseGuard(QCoreApplication::instance()));
+    return true;
+  }();
+  Q_UNUSED(installed);
 }
 
 namespace {

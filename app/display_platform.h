@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <optional>
 
-class QWidget;
-
 namespace wb {
 
 class MainWindow;
@@ -33,12 +31,13 @@ std::optional<QByteArray> chosenDisplayPlatform(const DisplayEnvironment& enviro
 // the QApplication exists; it does nothing outside Linux and the BSDs.
 void chooseDisplayPlatform();
 
-// On the wayland platform: a maximise request (Qt's title bar has the button)
-// is taken at the size the compositor gives and undone at once, so the
-// window comes back to its fixed size. Without this Qt answers a maximised
-// state with the fixed size, which the compositor takes as a protocol error
-// and ends the connection. Call once the window has been shown.
-void refuseMaximising(QWidget* window);
+// On the wayland platform: a maximise request of any window of the program
+// (Qt's title bar has the button, on message boxes too) is taken at the size
+// the compositor gives and undone at once, so the window comes back to its
+// fixed size. Without this Qt answers a maximised state with the fixed size,
+// which the compositor takes as a protocol error and ends the connection.
+// Call once the application exists; it does nothing on other platforms.
+void refuseMaximising();
 
 // When Qt ends the program because the connection to the display broke
 // (an X server or Wayland compositor that died or cut the program off), the

@@ -16,6 +16,8 @@ void setUpApplicationFont() {
 
 RunningProgram startProgram(const StartUpOptions& options) {
   RunningProgram program;
+  // On Wayland no title bar's maximise may end the program, a box's included.
+  refuseMaximising();
   program.instance = std::make_unique<SingleInstance>(options.lockName);
   if (!program.instance->acquire()) {
     // The running instance is neither told nor brought forward.
@@ -35,7 +37,6 @@ RunningProgram startProgram(const StartUpOptions& options) {
   program.window->showCentred();
   // A display that goes away takes the window with it, but not the figures.
   saveFiguresOnDisplayLoss(program.window.get());
-  refuseMaximising(program.window.get());
   return program;
 }
 
