@@ -118,7 +118,8 @@ class MaximiseGuard : public QObject {
 void refuseMaximising() {
   if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
   static const bool installed = [] {
-    QCoreApplication::instance()->installEventFilter(new MaximiseGuard(QCoreApplication::instance()));
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new MaximiseGuard(application));
     return true;
   }();
   Q_UNUSED(installed);
@@ -166,7 +167,7 @@ void saveCopiedFigures() {
   // No box can show without a display.
   if (!result.saved) {
     std::fprintf(stderr, "qv26wb: %s\n",
-                 (QString::fromUtf8("基本重量を保存できませんでした。") + result.problem)
+                 (QString::fromUtf8("基本重量を保存できませんでした。\n") + result.problem)
                      .toLocal8Bit()
                      .constData());
   }
@@ -188,7 +189,9 @@ void saveFiguresOnDisplayLoss(MainWindow* window) {
     figuresCopy.momentText = window->txt(1)->text();
   };
   copy();
-  for (int field : {0, 1}) QObject::connect(window->txt(field), &QLineEdit::textChanged, window, copy);
+  for (int field : {0, 1}) {
+    QObject::connect(window->txt(field), &QLineEdit::textChanged, window, copy);
+  }
   static const bool installed = [] {
     previousHandler = qInstallMessageHandler(&watchForDisplayLoss);
     return true;

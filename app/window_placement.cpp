@@ -20,7 +20,8 @@ QPoint positionFor(const QWidget* window) {
 // Waits for the frame's margins, then places the frame once more.
 class FrameMarginsWatch : public QObject {
  public:
-  FrameMarginsWatch(QWidget* window, QPoint placed) : QObject(window), window_(window), placed_(placed) {
+  FrameMarginsWatch(QWidget* window, QPoint placed)
+      : QObject(window), window_(window), placed_(placed) {
     window->installEventFilter(this);
   }
 

@@ -5,7 +5,8 @@
 // is no X server, and starts on xcb through weston's Xwayland by itself when
 // both are there. Each time the basic empty figures are typed, the window is
 // maximised the way its title bar or a task bar does it, the program must
-// still run, and its close must write the figures. When the display itself
+// still run, and its close must write the figures. A message box's maximise
+// does no harm either. When the display itself
 // goes (the compositor or the X server dies) the figures are written all
 // the same.
 
@@ -65,6 +66,30 @@ bool waitForTitleBar(const XDisplay& display, ProgramRun& program) {
   return false;
 }
 
+// The top-right corner of the one window on weston's dark output, found by
+// its light title bar; nothing when there is none yet.
+std::optional<QPoint> lightFrameTopRight(const XDisplay& display) {
+  const QRect output(QPoint(0, 0), outputSize());
+  const QList<long> colours = display.grab(output);
+  if (colours.size() != output.width() * output.height()) return std::nullopt;
+  const auto light = [&](int x, int y) { return isLight(colours[y * output.width() + x]); };
+  for (int y = 0; y + 15 < output.height(); ++y) {
+    int run = 0;
+    for (int x = 0; x < output.width() && run < 100; ++x) run = light(x, y) ? run + 1 : 0;
+    if (run < 100) continue;
+    // Halfway down the title bar the frame's border is light to its very edge.
+    for (int x = output.width() - 1; x >= 0; --x) {
+      if (light(x, y + 15)) return QPoint(x, y);
+    }
+  }
+  return std::nullopt;
+}
+
+void movePointerAway(const XDisplay& display, QString* problem) {
+  display.xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("1000")},
+                  problem);
+}
+
 }  // namespace
 
 class WaylandSessionTest : public QObject {
@@ -74,6 +99,7 @@ class WaylandSessionTest : public QObject {
   void initTestCase();
   void maximiseKeepsProgramAndFigures_data();
   void maximiseKeepsProgramAndFigures();
+  void boxMaximiseKeepsProgram();
   void lostDisplayKeepsFigures_data();
   void lostDisplayKeepsFigures();
 
@@ -110,8 +136,7 @@ void WaylandSessionTest::maximiseKeepsProgramAndFigures() {
   QVERIFY2(xwayland.attach(weston.xwaylandDisplay(), &problem), qPrintable(problem));
 
   // The pointer starts outside the output, as a user's comes from elsewhere.
-  QVERIFY2(display_.xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"),
-                             QStringLiteral("1000")}, &problem), qPrintable(problem));
+  movePointerAway(display_, &problem);
   ProgramRun program(xwayland, sandbox);
   program.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), weston.socketName());
   program.unsetEnvironment(QStringLiteral("QT_QPA_PLATFORM"));
@@ -170,6 +195,51 @@ void WaylandSessionTest::maximiseKeepsProgramAndFigures() {
   QCOMPARE(sandbox.stored(), kWritten);
 }
 
+// A message box has the same title bar, and its maximise the same fault.
+// The single-instance box is the one a test can bring up alone on weston:
+// the running instance holds the lock from an X server of its own.
+void WaylandSessionTest::boxMaximiseKeepsProgram() {
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  XDisplay holderDisplay;
+  QVERIFY2(holderDisplay.start(&problem), qPrintable(problem));
+  ProgramRun holder(holderDisplay, sandbox);
+  holder.start();
+  QVERIFY2(holder.waitForMainWindow(), qPrintable(holder.exitDescription()));
+
+  Weston weston;
+  QVERIFY2(weston.start(display_, sandbox.runtimeFolder(), outputSize(), false, &problem),
+           qPrintable(problem));
+  movePointerAway(display_, &problem);
+  ProgramRun second(display_, sandbox);
+  second.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  second.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), weston.socketName());
+  second.start();
+  std::optional<QPoint> topRight;
+  QElapsedTimer waited;
+  waited.start();
+  while (!(topRight = lightFrameTopRight(display_)) && waited.elapsed() < 10000 &&
+         second.running()) {
+    QThread::msleep(50);
+  }
+  QVERIFY2(topRight, qPrintable(QStringLiteral("no box on weston: ") + second.exitDescription()));
+  const QPoint maximise(topRight->x() + 1 - (framedSize().width() - maximiseButtonCentre().x()),
+                        topRight->y() + maximiseButtonCentre().y());
+  QVERIFY2(display_.click(*weston.outputWindow(), maximise.x(), maximise.y(), &problem),
+           qPrintable(problem));
+  QVERIFY2(!second.waitForExit(kSettleMs),
+           qPrintable(QStringLiteral("the box's maximise ended the program: ") +
+                      QString::fromLocal8Bit(second.standardError())));
+  // OK, as the user answers it; the program then ends as it always does.
+  QVERIFY2(display_.sendKeys(*weston.outputWindow(), {QStringLiteral("<Return>")}, &problem),
+           qPrintable(problem));
+  QVERIFY2(second.waitForExit(), "the box's OK did not end the second start");
+  QVERIFY2(second.exitedNormally(), qPrintable(second.exitDescription()));
+  QVERIFY(holder.running());
+  QCOMPARE(sandbox.stored(), QByteArray("<missing>"));
+}
+
 void WaylandSessionTest::lostDisplayKeepsFigures_data() {
   QTest::addColumn<bool>("wayland");
   QTest::newRow("the Wayland compositor dies") << true;
@@ -186,6 +256,7 @@ void WaylandSessionTest::lostDisplayKeepsFigures() {
     Weston weston;
     QVERIFY2(weston.start(display_, sandbox.runtimeFolder(), outputSize(), false, &problem),
              qPrintable(problem));
+    movePointerAway(display_, &problem);
     ProgramRun program(display_, sandbox);
     program.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     program.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), weston.socketName());
@@ -198,6 +269,7 @@ void WaylandSessionTest::lostDisplayKeepsFigures() {
     QThread::msleep(kSettleMs);
     weston.kill();
     QVERIFY2(program.waitForExit(), "the program did not end without its compositor");
+    if (sandbox.stored() != kWritten) qWarning("%s", program.standardError().constData());
     QCOMPARE(sandbox.stored(), kWritten);
   } else {
     XDisplay server;

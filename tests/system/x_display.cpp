@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include <sys/prctl.h>
 
@@ -214,8 +215,10 @@ bool XDisplay::sendMaximiseRequest(const XWindow& window) const {
   event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
   event.xclient.format = 32;
   event.xclient.data.l[0] = 1;  // add
-  event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  for (const auto& [index, name] :
+       {std::pair{1, "_NET_WM_STATE_MAXIMIZED_VERT"}, std::pair{2, "_NET_WM_STATE_MAXIMIZED_HORZ"}}) {
+    event.xclient.data.l[index] = static_cast<long>(XInternAtom(display, name, False));
+  }
   event.xclient.data.l[3] = 1;  // from an application
   const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
                                  SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -274,6 +277,24 @@ long XDisplay::pixel(int x, int y) const {
   const long value = static_cast<long>(XGetPixel(image, 0, 0) & 0xffffff);
   XDestroyImage(image);
   return value;
+}
+
+QList<long> XDisplay::grab(const QRect& area) const {
+  QList<long> colours;
+  Display* display = asDisplay(connection_);
+  if (display == nullptr || area.isEmpty()) return colours;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
+                            static_cast<unsigned>(area.width()),
+                            static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+  if (image == nullptr) return colours;
+  colours.reserve(area.width() * area.height());
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      colours.append(static_cast<long>(XGetPixel(image, x, y) & 0xffffff));
+    }
+  }
+  XDestroyImage(image);
+  return colours;
 }
 
 bool XDisplay::roundTrip(const XWindow& window, int timeoutMs) const {

@@ -57,6 +57,8 @@ class XDisplay {
 
   // The colour of one pixel of the screen, as 0xRRGGBB; -1 when unknown.
   long pixel(int x, int y) const;
+  // The colours of part of the screen, row after row; empty when unknown.
+  QList<long> grab(const QRect& area) const;
 
   // Returns once the program has taken in every event sent to the window
   // so far: it answers a _NET_WM_PING only when its queue reaches it. A
