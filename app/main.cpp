@@ -2,9 +2,11 @@
 
 #include <QApplication>
 
+#include "app/display_platform.h"
 #include "app/start_up.h"
 
 int main(int argc, char* argv[]) {
+  wb::chooseDisplayPlatform();
   // The program has no command line: Qt sees only the program's name, so
   // none of its own options (-stylesheet, -reverse, -qwindowtitle, ...)
   // can change the sheet.

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <utility>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "app/navigation.h"
 #include "app/sheet_field.h"
 #include "app/stored_figures.h"
+#include "app/window_placement.h"
 #include "app/termination_signals.h"
 #include "chart/loading_chart.h"
 #include "chart/twips.h"
@@ -72,9 +72,7 @@ void MainWindow::loadSheet() {
 }
 
 void MainWindow::showCentred() {
-  QRect frame(QPoint(0, 0), size());
-  frame.moveCenter(screen()->availableGeometry().center());
-  move(frame.topLeft());
+  placeOnScreen(this);
   txt(0)->selectAll();
   txt(0)->setFocus(Qt::OtherFocusReason);
   show();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/display_platform.h"
 #include "app/stored_figures.h"
 #include "app/termination_signals.h"
 #include "chart/japanese_font.h"
@@ -15,6 +16,8 @@ void setUpApplicationFont() {
 
 RunningProgram startProgram(const StartUpOptions& options) {
   RunningProgram program;
+  // On Wayland no title bar's maximise may end the program, a box's included.
+  refuseMaximising();
   const QString path =
       options.storedFiguresPath.isEmpty() ? storedFiguresPath() : options.storedFiguresPath;
   program.instance = std::make_unique<SingleInstance>(path);
@@ -32,6 +35,8 @@ RunningProgram startProgram(const StartUpOptions& options) {
   program.window->setWarningBoxHook(options.warningBoxHook);
   program.window->loadSheet();
   program.window->showCentred();
+  // A display that goes away takes the window with it, but not the figures.
+  saveFiguresOnDisplayLoss(program.window.get());
   return program;
 }
 

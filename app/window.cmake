@@ -8,6 +8,8 @@ add_library(wb_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/start_up.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display_platform.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp
 )
 target_link_libraries(wb_app PUBLIC
   wb_engine wb_chart wb_shell_files wb_shell_resources Qt6::Widgets Qt6::PrintSupport)

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fontconfig
   xvfb xauth xdotool xclip libx11-dev libsm-dev
+  weston xwayland openbox
   poppler-utils locales
 )
 

@@ -98,6 +98,8 @@ void ProgramRun::setEnvironment(const QString& name, const QString& value) {
   environment_.insert(name, value);
 }
 
+void ProgramRun::unsetEnvironment(const QString& name) { environment_.remove(name); }
+
 void ProgramRun::setChildModifier(const std::function<void()>& modifier) {
   extraModifier_ = modifier;
 }

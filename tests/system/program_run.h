@@ -67,6 +67,7 @@ class ProgramRun {
   ProgramRun& operator=(const ProgramRun&) = delete;
 
   void setEnvironment(const QString& name, const QString& value);
+  void unsetEnvironment(const QString& name);
   // Runs in the child between fork and exec.
   void setChildModifier(const std::function<void()>& modifier);
   // Starts and waits until the program runs.

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include <sys/prctl.h>
 
@@ -88,8 +89,11 @@ bool runTool(const QString& program, const QStringList& arguments, const QString
 
 QString xdotoolPath() { return QStandardPaths::findExecutable(QStringLiteral("xdotool")); }
 
-XDisplay::~XDisplay() {
+XDisplay::~XDisplay() { stop(); }
+
+void XDisplay::stop() {
   if (connection_ != nullptr) XCloseDisplay(asDisplay(connection_));
+  connection_ = nullptr;
   if (server_.state() != QProcess::NotRunning) {
     server_.terminate();
     if (!server_.waitForFinished(5000)) {
@@ -124,7 +128,11 @@ bool XDisplay::start(QString* problem) {
                QString::fromLocal8Bit(server_.readAllStandardError());
     return false;
   }
-  name_ = QStringLiteral(":") + QString::fromLatin1(number);
+  return attach(QStringLiteral(":") + QString::fromLatin1(number), problem);
+}
+
+bool XDisplay::attach(const QString& name, QString* problem) {
+  name_ = name;
   XSetErrorHandler(&ignoreXError);
   connection_ = XOpenDisplay(name_.toLocal8Bit().constData());
   if (connection_ == nullptr) {
@@ -138,24 +146,42 @@ bool XDisplay::start(QString* problem) {
   return true;
 }
 
-QList<XWindow> XDisplay::windows() const {
-  QList<XWindow> found;
-  Display* display = asDisplay(connection_);
-  if (display == nullptr) return found;
+namespace {
+
+// The viewable children of one window. A window manager's frame carries no
+// _NET_WM_PID: the program's own window inside it stands for the frame.
+void collectWindows(Display* display, Window parentWindow, bool descendIntoFrames,
+                    QList<XWindow>& found) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    return found;
-  }
+  if (!XQueryTree(display, parentWindow, &root, &parent, &children, &count)) return;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes {};
     if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
     if (attributes.map_state != IsViewable) continue;
-    found.append({children[i], windowPid(display, children[i]), windowTitle(display, children[i])});
+    const qint64 pid = windowPid(display, children[i]);
+    if (pid == 0 && descendIntoFrames) {
+      QList<XWindow> framed;
+      collectWindows(display, children[i], false, framed);
+      if (!framed.isEmpty()) {
+        found += framed;
+        continue;
+      }
+    }
+    found.append({children[i], pid, windowTitle(display, children[i])});
   }
   if (children != nullptr) XFree(children);
+}
+
+}  // namespace
+
+QList<XWindow> XDisplay::windows() const {
+  QList<XWindow> found;
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return found;
+  collectWindows(display, DefaultRootWindow(display), true, found);
   XSync(display, False);
   // The root's events are only wanted for the pings' answers.
   while (XPending(display) > 0) {
@@ -178,6 +204,97 @@ bool XDisplay::sendCloseRequest(const XWindow& window) const {
   const Status sent = XSendEvent(display, window.id, False, NoEventMask, &event);
   XSync(display, False);
   return sent != 0;
+}
+
+bool XDisplay::sendMaximiseRequest(const XWindow& window) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  XEvent event {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.id;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  for (const auto& [index, name] :
+       {std::pair{1, "_NET_WM_STATE_MAXIMIZED_VERT"}, std::pair{2, "_NET_WM_STATE_MAXIMIZED_HORZ"}}) {
+    event.xclient.data.l[index] = static_cast<long>(XInternAtom(display, name, False));
+  }
+  event.xclient.data.l[3] = 1;  // from an application
+  const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  return sent != 0;
+}
+
+bool XDisplay::windowManagerRunning() const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  return !property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
+              .isEmpty();
+}
+
+unsigned long XDisplay::activeWindow() const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return 0;
+  const QByteArray bytes =
+      property(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (bytes.size() < static_cast<qsizetype>(sizeof(long))) return 0;
+  unsigned long window = 0;
+  std::memcpy(&window, bytes.constData(), sizeof window);
+  return window;
+}
+
+QRect XDisplay::frameGeometry(const XWindow& window) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return {};
+  Window top = window.id;
+  for (;;) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, top, &root, &parent, &children, &count)) return {};
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    top = parent;
+  }
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  if (!XGetGeometry(display, top, &root, &x, &y, &width, &height, &border, &depth)) return {};
+  return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+}
+
+long XDisplay::pixel(int x, int y) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return -1;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return -1;
+  const long value = static_cast<long>(XGetPixel(image, 0, 0) & 0xffffff);
+  XDestroyImage(image);
+  return value;
+}
+
+QList<long> XDisplay::grab(const QRect& area) const {
+  QList<long> colours;
+  Display* display = asDisplay(connection_);
+  if (display == nullptr || area.isEmpty()) return colours;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
+                            static_cast<unsigned>(area.width()),
+                            static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+  if (image == nullptr) return colours;
+  colours.reserve(area.width() * area.height());
+  for (int y = 0; y < area.height(); ++y) {
+    for (int x = 0; x < area.width(); ++x) {
+      colours.append(static_cast<long>(XGetPixel(image, x, y) & 0xffffff));
+    }
+  }
+  XDestroyImage(image);
+  return colours;
 }
 
 bool XDisplay::roundTrip(const XWindow& window, int timeoutMs) const {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -26,15 +27,38 @@ class XDisplay {
 
   // Starts Xvfb on a display number nobody uses. problem says why not.
   bool start(QString* problem);
+  // Watches a server that someone else runs (a compositor's Xwayland).
+  bool attach(const QString& name, QString* problem);
+  // Ends the connection, then the server when it is our own: the programs
+  // on it lose their display.
+  void stop();
   QString name() const { return name_; }
 
-  // The viewable top-level windows. Without a window manager these are the
-  // programs' own windows, straight below the root.
+  // Whether a window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
+  bool windowManagerRunning() const;
+
+  // The window the window manager made active (_NET_ACTIVE_WINDOW), 0 when none.
+  unsigned long activeWindow() const;
+
+  // The viewable top-level windows: the programs' own windows, straight
+  // below the root or inside a window manager's frame.
   QList<XWindow> windows() const;
 
   // The window manager's close request: a WM_DELETE_WINDOW client message,
   // as a close box or Alt+F4 sends it.
   bool sendCloseRequest(const XWindow& window) const;
+
+  // What a task bar sends to maximise a window (_NET_WM_STATE, to the root).
+  bool sendMaximiseRequest(const XWindow& window) const;
+
+  // Where the window's frame stands on the screen, in pixels: the window
+  // manager's frame around it, or the window itself without one.
+  QRect frameGeometry(const XWindow& window) const;
+
+  // The colour of one pixel of the screen, as 0xRRGGBB; -1 when unknown.
+  long pixel(int x, int y) const;
+  // The colours of part of the screen, row after row; empty when unknown.
+  QList<long> grab(const QRect& area) const;
 
   // Returns once the program has taken in every event sent to the window
   // so far: it answers a _NET_WM_PING only when its queue reaches it. A
