@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/printing.h"
-#include "tests/support/modal_watchdog.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 
@@ -79,15 +79,10 @@ void setUpPdf(QPrinter& printer, const QString& fileName, int dotsPerInch) {
 
 }  // namespace
 
-class PrintingTest : public QObject {
+class PrintingTest : public wbtest::GuiTest {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    const QStringList seen = watchdog_.takeUnexpected();
-    QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + seen.join(", ")));
-  }
-
   void placementKeepsScreenSizeOrFits_data() {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QSize>("page");
@@ -306,17 +301,11 @@ class PrintingTest : public QObject {
   }
 
  private:
-  wbtest::ModalWatchdog watchdog_;
   QTemporaryDir pdfDir_;  // holds the PDF for the text search that follows
   QString lastPdf_;
   int labelWidthOnScreen_ = 0;
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  PrintingTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+WBTEST_GUI_MAIN(PrintingTest)
 
 #include "printing_test.moc"

@@ -14,7 +14,7 @@
 #include "chart/twips.h"
 #include "window_harness.h"
 
-namespace wb::test {
+namespace wbtest {
 namespace {
 
 const QString kSaveFailed = QString::fromUtf8("基本重量を保存できませんでした。");
@@ -23,7 +23,7 @@ void storeFigures(const QString& path) { writeFile(path, "4012\r\n3125\r\n"); }
 
 }  // namespace
 
-class WindowLifecycleTest : public QObject {
+class WindowLifecycleTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -48,7 +48,7 @@ class WindowLifecycleTest : public QObject {
 
 void WindowLifecycleTest::titleSizeAndFrame() {
   WindowHarness h;
-  MainWindow& w = h.window();
+  wb::MainWindow& w = h.window();
   QCOMPARE(w.windowTitle(), QString(" Quillmont 26 TARVEN   Weight & Balance  - Version 1.4"));
   QCOMPARE(w.size(), QSize(831, 484));
   QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -59,7 +59,7 @@ void WindowLifecycleTest::titleSizeAndFrame() {
   QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(!w.windowIcon().isNull());
-  QCOMPARE(w.windowIcon().availableSizes(), windowIcon().availableSizes());
+  QCOMPARE(w.windowIcon().availableSizes(), wb::windowIcon().availableSizes());
   // Centred on the screen.
   const QPoint centre = w.screen()->availableGeometry().center();
   QVERIFY((w.geometry().center() - centre).manhattanLength() < 40);
@@ -67,23 +67,23 @@ void WindowLifecycleTest::titleSizeAndFrame() {
 
 void WindowLifecycleTest::fieldLayout_data() {
   QTest::addColumn<int>("field");
-  for (const FieldSpec& row : kFields) QTest::addRow("txt(%d)", row.index) << row.index;
+  for (const wb::FieldSpec& row : wb::kFields) QTest::addRow("txt(%d)", row.index) << row.index;
 }
 
 void WindowLifecycleTest::fieldLayout() {
   QFETCH(int, field);
   WindowHarness h;
-  const FieldSpec& row = kFields[field];
-  SheetField* txt = h.txt(field);
-  const int left = row.column == Column::Weight ? 2160 : row.column == Column::Moment ? 3480 : 4800;
+  const wb::FieldSpec& row = wb::kFields[field];
+  wb::SheetField* txt = h.txt(field);
+  const int left = row.column == wb::Column::Weight ? 2160 : row.column == wb::Column::Moment ? 3480 : 4800;
   QCOMPARE(txt->geometry(), QRect(left / 15, row.top / 15, 73, 18));
   QCOMPARE(txt->isReadOnly(), !row.editable);
   QCOMPARE(txt->maxLength(), row.maxLength > 0 ? row.maxLength : 32767);
   QCOMPARE(txt->focusPolicy(), row.editable ? Qt::StrongFocus : Qt::ClickFocus);
   const Qt::Alignment horizontal = txt->alignment() & Qt::AlignHorizontal_Mask;
-  QCOMPARE(horizontal, row.column == Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
+  QCOMPARE(horizontal, row.column == wb::Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
   QCOMPARE(txt->toolTip(), field == 18 || field == 26 ? QString(" 1GAL = 6Lbs ") : QString());
-  QCOMPARE(txt->font().bold(), row.look == Look::Result);
+  QCOMPARE(txt->font().bold(), row.look == wb::Look::Result);
   QCOMPARE(txt->text(), QString());  // no stored file, no basic figures
 }
 
@@ -107,12 +107,12 @@ void WindowLifecycleTest::accessibleNames() {
 
 void WindowLifecycleTest::captionsLinesAndButtons() {
   WindowHarness h;
-  MainWindow& w = h.window();
-  for (const CaptionSpec& row : kCaptions) {
+  wb::MainWindow& w = h.window();
+  for (const wb::CaptionSpec& row : wb::kCaptions) {
     QLabel* label = w.lbl(row.index);
     QCOMPARE(label->text(), QString::fromUtf8(row.text.data(), int(row.text.size())));
     QCOMPARE(label->pos(), QPoint(row.left / 15, row.top / 15));
-    QCOMPARE(label->font().bold(), row.look == Look::Result);
+    QCOMPARE(label->font().bold(), row.look == wb::Look::Result);
   }
   QCOMPARE(w.lbl(6)->text(), QString::fromUtf8("リヤシート"));
   QCOMPARE(w.lbl(18)->size(), QSize(70, 12));
@@ -129,13 +129,13 @@ void WindowLifecycleTest::captionsLinesAndButtons() {
     QCOMPARE(cmd->text(), buttons[n].first);
     QCOMPARE(cmd->accessibleName(), buttons[n].first);
     QCOMPARE(cmd->geometry(), QRect(buttons[n].second / 15, 18, 73, 33));
-    QCOMPARE(cmd->cursor().shape(), pointingHandCursor().shape());
+    QCOMPARE(cmd->cursor().shape(), wb::pointingHandCursor().shape());
   }
 }
 
 void WindowLifecycleTest::chartLiesBelowEverything() {
   WindowHarness h;
-  MainWindow& w = h.window();
+  wb::MainWindow& w = h.window();
   const QList<QWidget*> children = w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   QVERIFY(!children.isEmpty());
   QCOMPARE(children.first(), static_cast<QWidget*>(w.chart()));  // lowest in the stack
@@ -147,7 +147,7 @@ void WindowLifecycleTest::chartLiesBelowEverything() {
 
 void WindowLifecycleTest::coloursFollowThePalette() {
   WindowHarness h;
-  MainWindow& w = h.window();
+  wb::MainWindow& w = h.window();
   auto check = [&](const QPalette& palette) {
     for (int field : {16, 17, 24, 25, 30, 31, 32, 33, 34}) {
       QCOMPARE(h.txt(field)->palette().color(QPalette::Text), palette.color(QPalette::Highlight));
@@ -186,9 +186,9 @@ void WindowLifecycleTest::startUpFillsStoredFiguresAndRunsOnePass() {
     QTemporaryDir dir;
     const QString path = dir.filePath("qv26kz");
     storeFigures(path);
-    MainWindow window(path);
+    wb::MainWindow window(path);
     passes = 0;
-    connect(&window, &MainWindow::resultsShown, [&passes] { ++passes; });
+    connect(&window, &wb::MainWindow::resultsShown, [&passes] { ++passes; });
     window.loadSheet();
     QCOMPARE(passes, 1);
     QCOMPARE(window.txt(0)->text(), QString("4012"));
@@ -204,31 +204,32 @@ void WindowLifecycleTest::startUpFillsStoredFiguresAndRunsOnePass() {
 
 void WindowLifecycleTest::startUpWithoutStoredFile() {
   WindowHarness h;
-  for (int field = 0; field < kFieldCount; ++field) QCOMPARE(h.text(field), QString());
+  for (int field = 0; field < wb::kFieldCount; ++field) QCOMPARE(h.text(field), QString());
   QCOMPARE(h.passes(), 0);  // the guard stops the start-up pass
   QCOMPARE(h.focusedField(), 0);
   QVERIFY(!QFile::exists(h.storedPath()));
 }
 
 void WindowLifecycleTest::secondInstanceIsRefused() {
+  expectBoxes();
   QTemporaryDir dir;
   const QString path = dir.filePath("qv26kz");
   writeFile(path, "3600\r\n2900\r\n");
   const QString lockName = QString("qv26wb-test-%1.lock").arg(QCoreApplication::applicationPid());
 
   BoxRecorder boxes;
-  StartUpOptions options;
+  wb::StartUpOptions options;
   options.lockName = lockName;
   options.storedFiguresPath = path;
   options.warningBoxHook = boxes.hook();
   {
-    RunningProgram first = startProgram(options);
+    wb::RunningProgram first = wb::startProgram(options);
     QVERIFY(first.window != nullptr);
     QVERIFY(first.window->isVisible());
-    QCOMPARE(first.window->windowTitle(), QString::fromUtf8(kWindowTitle));
+    QCOMPARE(first.window->windowTitle(), QString::fromUtf8(wb::kWindowTitle));
     first.window->txt(0)->setText("4444");
 
-    RunningProgram second = startProgram(options);
+    wb::RunningProgram second = wb::startProgram(options);
     QVERIFY(second.window == nullptr);
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().first().text,
@@ -239,7 +240,7 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
     first.window->setWarningBoxHook({});
   }
   // With the first one gone, the next start is accepted.
-  RunningProgram third = startProgram(options);
+  wb::RunningProgram third = wb::startProgram(options);
   QVERIFY(third.window != nullptr);
   QCOMPARE(third.window->txt(0)->text(), QString("3600"));
 }
@@ -276,6 +277,7 @@ void WindowLifecycleTest::closeSavesTheBasicFigures() {
 }
 
 void WindowLifecycleTest::failedSaveIsReportedAndTheWindowCloses() {
+  expectBoxes();
   // A folder where the file should be: nothing can be written there.
   WindowHarness h([](const QString& path) { QVERIFY(QDir().mkpath(path)); });
   h.txt(0)->setText("3600");
@@ -294,7 +296,7 @@ void WindowLifecycleTest::printShowsHourglassOnlyForAMouseClick() {
   h.window().setPrintFunction([&](QWidget* window) {
     hourglassWhilePrinting << (QApplication::overrideCursor() != nullptr &&
                                QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-    return PrintResult{window == &h.window(), {}};
+    return wb::PrintResult{window == &h.window(), {}};
   });
   QTest::mouseClick(h.window().cmd(0), Qt::LeftButton);
   QCOMPARE(hourglassWhilePrinting, QList<bool>{true});
@@ -313,7 +315,7 @@ void WindowLifecycleTest::hourglassStaysAfterAPressReleasedElsewhere() {
   int prints = 0;
   h.window().setPrintFunction([&](QWidget*) {
     ++prints;
-    return PrintResult{true, {}};
+    return wb::PrintResult{true, {}};
   });
   QPushButton* print = h.window().cmd(0);
   QTest::mousePress(print, Qt::RightButton);  // any button
@@ -331,6 +333,7 @@ void WindowLifecycleTest::hourglassStaysAfterAPressReleasedElsewhere() {
 }
 
 void WindowLifecycleTest::failedPrintIsReported() {
+  expectBoxes();
   WindowHarness h;
   h.typeInto(2, "170");
   bool hourglassAtTheBox = true;
@@ -339,7 +342,7 @@ void WindowLifecycleTest::failedPrintIsReported() {
     hook(box);
   });
   h.window().setPrintFunction(
-      [](QWidget*) { return PrintResult{false, QString::fromUtf8("プリンターがありません。")}; });
+      [](QWidget*) { return wb::PrintResult{false, QString::fromUtf8("プリンターがありません。")}; });
   QTest::mouseClick(h.window().cmd(0), Qt::LeftButton);
   h.settle();
   QCOMPARE(h.boxes().boxes().size(), 1);
@@ -350,7 +353,7 @@ void WindowLifecycleTest::failedPrintIsReported() {
   QVERIFY(h.window().isVisible());
 }
 
-}  // namespace wb::test
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::test::WindowLifecycleTest)
+WBTEST_GUI_MAIN(wbtest::WindowLifecycleTest)
 #include "window_lifecycle_test.moc"
