@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 #include "app/app_resources.h"
 #include "app/sheet_layout.h"
@@ -21,6 +24,132 @@ const QString kSaveFailed = QString::fromUtf8("基本重量を保存できませ
 
 void storeFigures(const QString& path) { writeFile(path, "4012\r\n3125\r\n"); }
 
+// The load sheet's layout typed again from the aircraft's forms, apart from
+// app/sheet_layout.h, so that a mistyped figure there fails a test. Twips;
+// 15 make a pixel.
+enum class Shown { Plain, Result, Blank };
+
+struct FieldLayout {
+  int field;
+  int caption;  // Lbl(caption), the row's caption
+  int left;
+  int top;
+  bool centred;  // else right-aligned
+  bool editable;
+  int maxLength;  // 0: any length (read-only fields have none)
+  Shown shown;
+  bool fuelTip;
+};
+
+// Every field is 1095 x 270.
+constexpr FieldLayout kFieldLayout[] = {
+    {0, 0, 2160, 600, false, true, 4, Shown::Plain, false},
+    {1, 0, 3480, 600, false, true, 4, Shown::Plain, false},
+    {2, 1, 2160, 1080, false, true, 3, Shown::Plain, false},
+    {3, 1, 3480, 1080, false, false, 0, Shown::Plain, false},
+    {4, 2, 2160, 1440, false, true, 3, Shown::Plain, false},
+    {5, 2, 3480, 1440, false, false, 0, Shown::Plain, false},
+    {6, 3, 2160, 1800, false, true, 3, Shown::Plain, false},
+    {7, 3, 3480, 1800, false, false, 0, Shown::Plain, false},
+    {8, 4, 2160, 2160, false, true, 3, Shown::Plain, false},
+    {9, 4, 3480, 2160, false, false, 0, Shown::Plain, false},
+    {10, 5, 2160, 2520, false, true, 3, Shown::Plain, false},
+    {11, 5, 3480, 2520, false, false, 0, Shown::Plain, false},
+    {12, 6, 2160, 2880, false, true, 3, Shown::Plain, false},
+    {13, 6, 3480, 2880, false, false, 0, Shown::Plain, false},
+    {14, 7, 2160, 3240, false, true, 3, Shown::Plain, false},
+    {15, 7, 3480, 3240, false, false, 0, Shown::Plain, false},
+    {16, 10, 2160, 3720, false, false, 0, Shown::Result, false},
+    {17, 10, 3480, 3720, false, false, 0, Shown::Result, false},
+    {18, 11, 2160, 4200, false, true, 4, Shown::Plain, true},
+    {19, 11, 3480, 4200, false, false, 0, Shown::Blank, false},
+    {20, 12, 2160, 4560, false, false, 0, Shown::Plain, false},
+    {21, 12, 3480, 4560, false, false, 0, Shown::Blank, false},
+    {22, 13, 2160, 4920, false, true, 0, Shown::Plain, false},
+    {23, 13, 3480, 4920, false, false, 0, Shown::Plain, false},
+    {24, 14, 2160, 5400, false, false, 0, Shown::Result, false},
+    {25, 14, 3480, 5400, false, false, 0, Shown::Result, false},
+    {26, 15, 2160, 5880, false, true, 4, Shown::Plain, true},
+    {27, 15, 3480, 5880, false, false, 0, Shown::Blank, false},
+    {28, 16, 2160, 6240, false, false, 0, Shown::Plain, false},
+    {29, 16, 3480, 6240, false, false, 0, Shown::Plain, false},
+    {30, 17, 2160, 6720, false, false, 0, Shown::Result, false},
+    {31, 17, 3480, 6720, false, false, 0, Shown::Result, false},
+    {32, 10, 4800, 3720, true, false, 0, Shown::Result, false},
+    {33, 14, 4800, 5400, true, false, 0, Shown::Result, false},
+    {34, 17, 4800, 6720, true, false, 0, Shown::Result, false},
+};
+
+struct CaptionLayout {
+  int caption;
+  const char* text;
+  int left;
+  int top;
+  int width;
+  int height;
+  bool centred;  // else left-aligned
+  bool fixedSize;  // else it sizes itself to its text
+  bool result;
+};
+
+constexpr CaptionLayout kCaptionLayout[] = {
+    {0, "基本重量", 480, 645, 720, 180, false, false, false},
+    {1, "前席-1", 1200, 1125, 540, 180, false, false, false},
+    {2, "前席-2", 1200, 1485, 540, 180, false, false, false},
+    {3, "後席-1", 1200, 1845, 540, 180, false, false, false},
+    {4, "後席-2", 1200, 2205, 540, 180, false, false, false},
+    {5, "機首貨物", 1200, 2565, 720, 180, false, false, false},
+    {6, "リヤシート", 1200, 2925, 780, 180, false, false, false},
+    {7, "後部貨物", 1200, 3285, 720, 180, false, false, false},
+    {8, "乗員", 480, 1680, 360, 180, false, false, false},
+    {9, "貨物", 480, 2925, 360, 180, false, false, false},
+    {10, "無燃料重量", 480, 3765, 975, 180, false, false, true},
+    {11, "搭載燃料", 480, 4245, 720, 180, false, false, false},
+    {12, "ランプ重量", 480, 4605, 825, 180, false, false, false},
+    {13, "タクシー消費燃料", 480, 4965, 1350, 180, false, false, false},
+    {14, "離陸重量", 480, 5445, 780, 180, false, false, true},
+    {15, "フライト消費燃料", 480, 5925, 1290, 180, false, false, false},
+    {16, "着陸時残燃料", 480, 6285, 1080, 180, false, false, false},
+    {17, "着陸重量", 480, 6765, 780, 180, false, false, true},
+    {18, "重量 (Lbs)", 2190, 240, 1050, 180, true, true, false},
+    {19, "モーメント/100", 3360, 240, 1335, 180, true, false, false},
+    {20, "", 4860, 4245, 1020, 180, false, true, false},
+    {21, "", 4860, 4965, 1020, 180, false, true, false},
+    {22, "", 4860, 5925, 1020, 180, false, true, false},
+    {23, "", 4860, 6285, 60, 180, false, false, false},
+    {24, "最大 300Lbs", 4860, 2565, 960, 180, false, false, false},
+    {25, "最大 400Lbs", 4860, 2925, 960, 180, false, false, false},
+    {26, "最大 120Lbs", 4860, 3285, 960, 180, false, false, false},
+};
+
+struct LineLayout {
+  int line;
+  int x1, y1, x2, y2;
+};
+
+constexpr LineLayout kLineLayout[] = {
+    {0, 1005, 1200, 1005, 2280}, {1, 1005, 2640, 1005, 3360}, {2, 1005, 1200, 1125, 1200},
+    {3, 1110, 2280, 990, 2280},  {4, 1125, 2640, 1005, 2640}, {5, 1110, 3360, 990, 3360},
+    {6, 885, 3000, 1005, 3000},  {7, 1005, 1740, 885, 1740},
+};
+
+// Every button is 1095 x 495 at Top 270; the screen shows print, recalculate, exit.
+struct ButtonLayout {
+  int button;
+  const char* caption;
+  int left;
+};
+
+constexpr ButtonLayout kButtonLayout[] = {
+    {0, "印　刷", 8160},
+    {2, "再計算", 9360},
+    {1, "終　了", 10560},
+};
+
+QString columnName(int left) {
+  return QString::fromUtf8(left == 2160 ? "重量 (Lbs)" : left == 3480 ? "モーメント/100" : "重心");
+}
+
 }  // namespace
 
 class WindowLifecycleTest : public WindowTest {
@@ -32,7 +161,12 @@ class WindowLifecycleTest : public WindowTest {
   void fieldLayout();
   void accessibleNames_data();
   void accessibleNames();
-  void captionsLinesAndButtons();
+  void captionLayout_data();
+  void captionLayout();
+  void bracketLines_data();
+  void bracketLines();
+  void buttons_data();
+  void buttons();
   void chartLiesBelowEverything();
   void coloursFollowThePalette();
   void startUpFillsStoredFiguresAndRunsOnePass();
@@ -66,24 +200,30 @@ void WindowLifecycleTest::titleSizeAndFrame() {
 }
 
 void WindowLifecycleTest::fieldLayout_data() {
-  QTest::addColumn<int>("field");
-  for (const wb::FieldSpec& row : wb::kFields) QTest::addRow("txt(%d)", row.index) << row.index;
+  QTest::addColumn<int>("row");
+  for (int row = 0; row < int(std::size(kFieldLayout)); ++row) QTest::addRow("txt(%d)", kFieldLayout[row].field) << row;
 }
 
 void WindowLifecycleTest::fieldLayout() {
-  QFETCH(int, field);
+  QFETCH(int, row);
+  const FieldLayout& typed = kFieldLayout[row];
   WindowHarness h;
-  const wb::FieldSpec& row = wb::kFields[field];
-  wb::SheetField* txt = h.txt(field);
-  const int left = row.column == wb::Column::Weight ? 2160 : row.column == wb::Column::Moment ? 3480 : 4800;
-  QCOMPARE(txt->geometry(), QRect(left / 15, row.top / 15, 73, 18));
-  QCOMPARE(txt->isReadOnly(), !row.editable);
-  QCOMPARE(txt->maxLength(), row.maxLength > 0 ? row.maxLength : 32767);
-  QCOMPARE(txt->focusPolicy(), row.editable ? Qt::StrongFocus : Qt::ClickFocus);
+  wb::SheetField* txt = h.txt(typed.field);
+  QCOMPARE(txt->geometry(), QRect(typed.left / 15, typed.top / 15, 1095 / 15, 270 / 15));
+  QCOMPARE(txt->isReadOnly(), !typed.editable);
+  QCOMPARE(txt->maxLength(), typed.maxLength > 0 ? typed.maxLength : 32767);
+  QCOMPARE(txt->focusPolicy(), typed.editable ? Qt::StrongFocus : Qt::ClickFocus);
   const Qt::Alignment horizontal = txt->alignment() & Qt::AlignHorizontal_Mask;
-  QCOMPARE(horizontal, row.column == wb::Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
-  QCOMPARE(txt->toolTip(), field == 18 || field == 26 ? QString(" 1GAL = 6Lbs ") : QString());
-  QCOMPARE(txt->font().bold(), row.look == wb::Look::Result);
+  QCOMPARE(horizontal, typed.centred ? Qt::AlignHCenter : Qt::AlignRight);
+  QCOMPARE(txt->toolTip(), typed.fuelTip ? QString(" 1GAL = 6Lbs ") : QString());
+  QCOMPARE(txt->font().bold(), typed.shown == Shown::Result);
+  const QPalette& palette = h.window().palette();
+  QCOMPARE(txt->palette().color(QPalette::Text),
+           palette.color(typed.shown == Shown::Result ? QPalette::Highlight : QPalette::Text));
+  QCOMPARE(txt->palette().color(QPalette::Base),
+           palette.color(typed.shown == Shown::Blank ? QPalette::Button : QPalette::Base));
+  const CaptionLayout& caption = kCaptionLayout[typed.caption];
+  QCOMPARE(txt->accessibleName(), QString::fromUtf8(caption.text) + u' ' + columnName(typed.left));
   QCOMPARE(txt->text(), QString());  // no stored file, no basic figures
 }
 
@@ -105,32 +245,67 @@ void WindowLifecycleTest::accessibleNames() {
   QCOMPARE(h.txt(field)->accessibleName(), name);
 }
 
-void WindowLifecycleTest::captionsLinesAndButtons() {
+void WindowLifecycleTest::captionLayout_data() {
+  QTest::addColumn<int>("row");
+  for (int row = 0; row < int(std::size(kCaptionLayout)); ++row)
+    QTest::addRow("Lbl(%d)", kCaptionLayout[row].caption) << row;
+}
+
+void WindowLifecycleTest::captionLayout() {
+  QFETCH(int, row);
+  const CaptionLayout& typed = kCaptionLayout[row];
   WindowHarness h;
-  wb::MainWindow& w = h.window();
-  for (const wb::CaptionSpec& row : wb::kCaptions) {
-    QLabel* label = w.lbl(row.index);
-    QCOMPARE(label->text(), QString::fromUtf8(row.text.data(), int(row.text.size())));
-    QCOMPARE(label->pos(), QPoint(row.left / 15, row.top / 15));
-    QCOMPARE(label->font().bold(), row.look == wb::Look::Result);
+  QLabel* label = h.window().lbl(typed.caption);
+  QCOMPARE(label->text(), QString::fromUtf8(typed.text));
+  QCOMPARE(label->pos(), QPoint(typed.left / 15, typed.top / 15));
+  const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
+  QCOMPARE(horizontal, typed.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+  QCOMPARE(label->font().bold(), typed.result);
+  // A caption that fits its text shows no trace of its layout size, which
+  // only the layout table holds.
+  if (typed.fixedSize) {
+    QCOMPARE(label->size(), QSize(typed.width / 15, typed.height / 15));
+  } else if (!label->text().isEmpty()) {
+    QCOMPARE(label->size(), label->sizeHint());
   }
-  QCOMPARE(w.lbl(6)->text(), QString::fromUtf8("リヤシート"));
-  QCOMPARE(w.lbl(18)->size(), QSize(70, 12));
+  const wb::CaptionSpec& code = wb::kCaptions.at(typed.caption);
+  QCOMPARE(QSize(code.width, code.height), QSize(typed.width, typed.height));
+  QCOMPARE(code.sizing == wb::Sizing::Fixed, typed.fixedSize);
+}
 
-  // Lne(0), the spine of the occupants bracket, and Lne(7), its middle tick.
-  QCOMPARE(w.lne(0)->geometry(), QRect(67, 80, 1, 73));
-  QCOMPARE(w.lne(7)->geometry(), QRect(59, 116, 9, 1));
+void WindowLifecycleTest::bracketLines_data() {
+  QTest::addColumn<int>("row");
+  for (int row = 0; row < int(std::size(kLineLayout)); ++row) QTest::addRow("Lne(%d)", kLineLayout[row].line) << row;
+}
 
-  const QList<QPair<QString, int>> buttons{
-      {QString::fromUtf8("印　刷"), 8160}, {QString::fromUtf8("終　了"), 10560},
-      {QString::fromUtf8("再計算"), 9360}};
-  for (int n = 0; n < 3; ++n) {
-    QPushButton* cmd = w.cmd(n);
-    QCOMPARE(cmd->text(), buttons[n].first);
-    QCOMPARE(cmd->accessibleName(), buttons[n].first);
-    QCOMPARE(cmd->geometry(), QRect(buttons[n].second / 15, 18, 73, 33));
-    QCOMPARE(cmd->cursor().shape(), wb::pointingHandCursor().shape());
-  }
+void WindowLifecycleTest::bracketLines() {
+  QFETCH(int, row);
+  const LineLayout& typed = kLineLayout[row];
+  WindowHarness h;
+  // One pixel wide, both end points included.
+  const QRect expected(std::min(typed.x1, typed.x2) / 15, std::min(typed.y1, typed.y2) / 15,
+                       std::abs(typed.x2 - typed.x1) / 15 + 1, std::abs(typed.y2 - typed.y1) / 15 + 1);
+  QCOMPARE(h.window().lne(typed.line)->geometry(), expected);
+  // Which end is which does not show on the screen.
+  const wb::LineSpec& code = wb::kBracketLines.at(typed.line);
+  QCOMPARE(QLine(code.x1, code.y1, code.x2, code.y2), QLine(typed.x1, typed.y1, typed.x2, typed.y2));
+}
+
+void WindowLifecycleTest::buttons_data() {
+  QTest::addColumn<int>("row");
+  for (int row = 0; row < int(std::size(kButtonLayout)); ++row)
+    QTest::addRow("cmd(%d)", kButtonLayout[row].button) << row;
+}
+
+void WindowLifecycleTest::buttons() {
+  QFETCH(int, row);
+  const ButtonLayout& typed = kButtonLayout[row];
+  WindowHarness h;
+  QPushButton* cmd = h.window().cmd(typed.button);
+  QCOMPARE(cmd->text(), QString::fromUtf8(typed.caption));
+  QCOMPARE(cmd->accessibleName(), QString::fromUtf8(typed.caption));
+  QCOMPARE(cmd->geometry(), QRect(typed.left / 15, 270 / 15, 1095 / 15, 495 / 15));
+  QCOMPARE(cmd->cursor().shape(), wb::pointingHandCursor().shape());
 }
 
 void WindowLifecycleTest::chartLiesBelowEverything() {

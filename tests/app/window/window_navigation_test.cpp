@@ -66,15 +66,27 @@ void WindowNavigationTest::enterInAResultFieldOnlyClearsWarned() {
   }
 }
 
+namespace {
+
+// The Tab order typed again: the entry fields down the sheet, then the
+// buttons print, exit, recalculate (not in their order on the screen).
+const QList<QPair<bool, int>> kTabStops{{false, 0},  {false, 1},  {false, 2},  {false, 4},  {false, 6},
+                                        {false, 8},  {false, 10}, {false, 12}, {false, 14}, {false, 18},
+                                        {false, 22}, {false, 26}, {true, 0},   {true, 1},   {true, 2}};
+
+QWidget* tabStop(WindowHarness& h, const QPair<bool, int>& stop) {
+  return stop.first ? static_cast<QWidget*>(h.window().cmd(stop.second)) : h.txt(stop.second);
+}
+
+}  // namespace
+
 void WindowNavigationTest::tabOrder() {
   WindowHarness h;
   QCOMPARE(h.focusedField(), 0);
   // Two rounds: from cmd(2) the Tab key comes back to txt(0).
   for (int round = 0; round < 2; ++round) {
-    for (const wb::TabStop& stop : wb::kTabOrder) {
-      QWidget* expected = stop.isButton ? static_cast<QWidget*>(h.window().cmd(stop.index))
-                                        : h.txt(stop.index);
-      QCOMPARE(h.window().focusWidget(), expected);
+    for (const auto& stop : kTabStops) {
+      QCOMPARE(h.window().focusWidget(), tabStop(h, stop));
       h.press(Qt::Key_Tab);
     }
   }
@@ -85,11 +97,9 @@ void WindowNavigationTest::tabOrder() {
 
 void WindowNavigationTest::backtabOrder() {
   WindowHarness h;
-  for (auto stop = wb::kTabOrder.rbegin(); stop != wb::kTabOrder.rend(); ++stop) {
+  for (auto stop = kTabStops.crbegin(); stop != kTabStops.crend(); ++stop) {
     h.press(Qt::Key_Tab, Qt::ShiftModifier);
-    QWidget* expected = stop->isButton ? static_cast<QWidget*>(h.window().cmd(stop->index))
-                                       : h.txt(stop->index);
-    QCOMPARE(h.window().focusWidget(), expected);
+    QCOMPARE(h.window().focusWidget(), tabStop(h, *stop));
   }
 }
 
