@@ -179,6 +179,45 @@ class PrintingTest : public wbtest::GuiTest {
                             .arg(expected.height())));
   }
 
+  // The window's own background stays off the paper, as on the main window,
+  // which fills it in the button-face colour; what its controls draw still
+  // prints as the screen shows it.
+  void paperStaysWhiteAroundTheControls() {
+    QWidget window;
+    window.resize(200, 100);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Button, QColor(160, 160, 160));
+    palette.setColor(QPalette::Window, QColor(160, 160, 160));
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    window.setPalette(palette);
+    window.setBackgroundRole(QPalette::Button);
+    window.setAutoFillBackground(true);
+    auto* patch = new BlackPatch(&window);
+    patch->setGeometry(40, 20, 80, 40);
+    // Filled in its background colour, as a bracket line of the sheet is.
+    auto* line = new QWidget(&window);
+    line->setGeometry(150, 20, 3, 60);
+    line->setBackgroundRole(QPalette::WindowText);
+    line->setAutoFillBackground(true);
+    auto* hidden = new BlackPatch(&window);
+    hidden->setGeometry(0, 0, 200, 10);
+    hidden->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QImage image(window.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      wb::renderWindow(window, painter, image.rect(), 96);
+    }
+    QCOMPARE(image.pixelColor(10, 90), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(190, 50), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(80, 40), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(151, 50), QColor(0, 0, 128));
+    QCOMPARE(image.pixelColor(100, 5), QColor(Qt::white));  // a hidden control stays off
+  }
+
   void renderKeepsTextInProportion() {
     // Text must grow with the drawing: 6.25 times at 600 dpi, no more.
     QLabel label(QStringLiteral("WEIGHT 4012"));
