@@ -25,8 +25,9 @@
 namespace wbtest {
 namespace {
 
-// About 45 s in a plain build and two minutes under AddressSanitizer, which
-// slows the window only about two and a half times: no need for fewer there.
+// About 6 s in a plain build and 70 s in the Debug build under
+// AddressSanitizer: far inside the test's time limit in both, so the
+// sanitizer run sends as many.
 constexpr int kDefaultEvents = 100000;
 constexpr int kSteadyAfter = 10000;                   // events before memory is taken as settled
 constexpr std::int64_t kAllowedGrowth = 2 << 20;      // bytes
