@@ -1,13 +1,17 @@
-// The centre-of-gravity lookup: grid points, interpolation, marked cells,
-// points off the table, the CG text and the lookup from field texts.
+// The centre-of-gravity lookup: every figure of the table against a second
+// entry of it, grid points, interpolation, marked cells, points off the
+// table, the CG text and the lookup from field texts.
 
 #include "engine/cg_lookup.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/engine/sheet_testkit.h"
@@ -101,7 +105,8 @@ void CgLookupTest::everyCellOfTheTable() {
   std::array<std::array<bool, kColumns>, kRows> weighed{};
   const auto probe = [&](int weight, int moment, float expected, std::initializer_list<std::pair<int, int>> cells) {
     const float cg = wb::lookupCg(static_cast<std::int16_t>(weight), static_cast<std::int16_t>(moment));
-    if (cg != expected) wrong << QStringLiteral("%1/%2 gives %3, not %4").arg(weight).arg(moment).arg(cg).arg(expected);
+    if (cg != expected)
+      wrong << QStringLiteral("%1/%2 gives %3, not %4").arg(weight).arg(moment).arg(cg).arg(expected);
     if (expected != 0) {
       for (const auto& [r, k] : cells) weighed.at(r).at(k) = true;
     }
@@ -125,7 +130,8 @@ void CgLookupTest::everyCellOfTheTable() {
   // mistyped unnoticed.
   for (int r = 0; r < kRows; ++r) {
     for (int k = 0; k < kColumns; ++k) {
-      if (grid[r][k] != 0) QVERIFY2(weighed[r][k], qPrintable(QStringLiteral("cell %1/%2").arg(3400 + 100 * r).arg(2600 + 100 * k)));
+      if (grid[r][k] == 0) continue;
+      QVERIFY2(weighed[r][k], qPrintable(QStringLiteral("cell %1/%2").arg(3400 + 100 * r).arg(2600 + 100 * k)));
     }
   }
 }

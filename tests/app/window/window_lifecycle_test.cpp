@@ -1,5 +1,6 @@
-// The window itself: its look and layout, start-up from the stored file,
-// the single-instance refusal, the buttons, and saving on every close.
+// The window itself: its look, its layout against a second entry of the
+// layout table, start-up from the stored file, the single-instance refusal,
+// the buttons, and saving on every close.
 
 #include <QLabel>
 #include <QDir>
@@ -7,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
-#include <iterator>
 
 #include "app/app_resources.h"
 #include "app/sheet_layout.h"
@@ -150,6 +151,13 @@ QString columnName(int left) {
   return QString::fromUtf8(left == 2160 ? "重量 (Lbs)" : left == 3480 ? "モーメント/100" : "重心");
 }
 
+// One data row per typed row, named after its control, "txt(6)".
+template <typename Row, std::size_t N>
+void addTypedRows(const Row (&rows)[N], const char* name, int Row::*control) {
+  QTest::addColumn<int>("row");
+  for (std::size_t row = 0; row < N; ++row) QTest::addRow(name, rows[row].*control) << int(row);
+}
+
 }  // namespace
 
 class WindowLifecycleTest : public WindowTest {
@@ -199,10 +207,7 @@ void WindowLifecycleTest::titleSizeAndFrame() {
   QVERIFY((w.geometry().center() - centre).manhattanLength() < 40);
 }
 
-void WindowLifecycleTest::fieldLayout_data() {
-  QTest::addColumn<int>("row");
-  for (int row = 0; row < int(std::size(kFieldLayout)); ++row) QTest::addRow("txt(%d)", kFieldLayout[row].field) << row;
-}
+void WindowLifecycleTest::fieldLayout_data() { addTypedRows(kFieldLayout, "txt(%d)", &FieldLayout::field); }
 
 void WindowLifecycleTest::fieldLayout() {
   QFETCH(int, row);
@@ -245,11 +250,7 @@ void WindowLifecycleTest::accessibleNames() {
   QCOMPARE(h.txt(field)->accessibleName(), name);
 }
 
-void WindowLifecycleTest::captionLayout_data() {
-  QTest::addColumn<int>("row");
-  for (int row = 0; row < int(std::size(kCaptionLayout)); ++row)
-    QTest::addRow("Lbl(%d)", kCaptionLayout[row].caption) << row;
-}
+void WindowLifecycleTest::captionLayout_data() { addTypedRows(kCaptionLayout, "Lbl(%d)", &CaptionLayout::caption); }
 
 void WindowLifecycleTest::captionLayout() {
   QFETCH(int, row);
@@ -273,10 +274,7 @@ void WindowLifecycleTest::captionLayout() {
   QCOMPARE(code.sizing == wb::Sizing::Fixed, typed.fixedSize);
 }
 
-void WindowLifecycleTest::bracketLines_data() {
-  QTest::addColumn<int>("row");
-  for (int row = 0; row < int(std::size(kLineLayout)); ++row) QTest::addRow("Lne(%d)", kLineLayout[row].line) << row;
-}
+void WindowLifecycleTest::bracketLines_data() { addTypedRows(kLineLayout, "Lne(%d)", &LineLayout::line); }
 
 void WindowLifecycleTest::bracketLines() {
   QFETCH(int, row);
@@ -291,11 +289,7 @@ void WindowLifecycleTest::bracketLines() {
   QCOMPARE(QLine(code.x1, code.y1, code.x2, code.y2), QLine(typed.x1, typed.y1, typed.x2, typed.y2));
 }
 
-void WindowLifecycleTest::buttons_data() {
-  QTest::addColumn<int>("row");
-  for (int row = 0; row < int(std::size(kButtonLayout)); ++row)
-    QTest::addRow("cmd(%d)", kButtonLayout[row].button) << row;
-}
+void WindowLifecycleTest::buttons_data() { addTypedRows(kButtonLayout, "cmd(%d)", &ButtonLayout::button); }
 
 void WindowLifecycleTest::buttons() {
   QFETCH(int, row);
