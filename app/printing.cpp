@@ -55,8 +55,16 @@ void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dot
   QPicture picture;
   {
     QPainter recorder(&picture);
-    // No window background: the paper stays white instead of button-face grey.
+    // The paper stays white: a printed sheet reads better without the
+    // window's button-face background, and saves toner. The window fills
+    // its background itself, which render() would print whatever its
+    // flags; marked as painting every pixel itself it is left out, while
+    // the window's controls print as the screen shows them (the blank
+    // fields keep their grey).
+    const bool opaque = window.testAttribute(Qt::WA_OpaquePaintEvent);
+    window.setAttribute(Qt::WA_OpaquePaintEvent);
     window.render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
+    window.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   }
   const PagePlacement placement = placeOnPage(window.size(), area.size(), dotsPerInch);
   painter.save();

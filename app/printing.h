@@ -40,7 +40,8 @@ struct PagePlacement {
 PagePlacement placeOnPage(QSize windowSize, QSize paintArea, int dotsPerInch);
 
 // Paints the window and its children through painter into area (dots at
-// dotsPerInch), placed by placeOnPage, from a recording of the window's
+// dotsPerInch), placed by placeOnPage, on the paper's own white: the
+// window's background is left out. It works from a recording of the
 // drawing, so text and lines are drawn at the device's scale, not enlarged
 // from a screen bitmap. The recording sizes text by the device's own dots
 // per inch, so the device must count 96 to the inch (an image, or a printer

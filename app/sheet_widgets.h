@@ -1,6 +1,6 @@
 #pragma once
 // The controls of the load sheet, built on the window from the layout
-// tables and addressed by index as the program addresses them.
+// tables and kept by index: txt(n), Lbl(n), Lne(n), cmd(n).
 
 #include <array>
 

@@ -9,11 +9,11 @@
 #include <vector>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 
 #include "engine/cg_lookup.h"
 #include "bench/timing_stats.h"
 #include "engine/load_sheet.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -25,26 +25,10 @@ class SilentView final : public wb::SheetView {
   void selectAndFocus(int field) override { benchmark::DoNotOptimize(field); }
 };
 
-wb::LoadSheet workedExample() {
-  wb::LoadSheet sheet;
-  constexpr std::array<std::pair<int, const char*>, 10> entries{{{0, "4012"},
-                                                                 {1, "3125"},
-                                                                 {2, "170"},
-                                                                 {4, "155"},
-                                                                 {10, "50"},
-                                                                 {12, "20"},
-                                                                 {14, "30"},
-                                                                 {18, "600"},
-                                                                 {22, "24"},
-                                                                 {26, "300"}}};
-  for (const auto& [field, text] : entries) sheet.txt.at(static_cast<std::size_t>(field)) = text;
-  return sheet;
-}
-
 // Each pass is also timed on its own, so the median and the 99th percentile
 // can be given, not only the mean (the clock adds a few tens of ns).
 void calcLoadWorkedExample(benchmark::State& state) {
-  wb::LoadSheet sheet = workedExample();
+  wb::LoadSheet sheet = wbtest::workedExampleSheet();
   SilentView view;
   std::vector<double> passes;
   passes.reserve(1 << 20);

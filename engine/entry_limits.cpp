@@ -7,7 +7,7 @@
 namespace wb {
 namespace {
 
-// A limit test: the number it reads, whether it fails, and its warning.
+// A limit test: whether the sheet fails it, and the warning it then gives.
 struct LimitRow {
   bool (*fails)(const LoadSheet&);
   LimitWarning warning;

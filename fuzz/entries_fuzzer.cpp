@@ -12,14 +12,15 @@
 #include "fuzz/entries_input.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/sheet_checks.h"
+#include "tests/support/sheet_oracle.h"
 
-namespace wb::fuzz {
+namespace wbtest {
 namespace {
 
 class SheetDriver {
  public:
   explicit SheetDriver(const EntriesInput& input) {
-    for (std::size_t i = 0; i < kEntryFields.size(); ++i) sheet_.txt[kEntryFields[i]] = input.entries[i];
+    for (std::size_t i = 0; i < wb::kEntryFields.size(); ++i) sheet_.txt[wb::kEntryFields[i]] = input.entries[i];
   }
 
   void run(const Action& action) {
@@ -37,9 +38,9 @@ class SheetDriver {
   }
 
   void pass() {
-    const LoadSheet before = sheet_;
+    const wb::LoadSheet before = sheet_;
     CountingView view(sheet_);
-    calcLoad(sheet_, view);
+    wb::calcLoad(sheet_, view);
     if (!guardPasses(before)) {
       WB_FUZZ_CHECK(view.results == 0 && view.warnings == 0, "a pass went past the guard");
       WB_FUZZ_CHECK(sameTexts(before, sheet_), "a pass stopped by the guard changed a text");
@@ -47,12 +48,11 @@ class SheetDriver {
                     "a pass stopped by the guard changed warned or fuelLoaded");
     } else {
       WB_FUZZ_CHECK(view.results == 1, "a pass showed its results %d times", view.results);
-      for (int field : kEntryFields) {
+      for (int field : wb::kEntryFields) {
         WB_FUZZ_CHECK(sheet_.txt[field] == before.txt[field], "a pass changed the entry txt(%d)", field);
       }
       formed_ = true;
-      checkResultTexts(sheet_);
-      checkCgOnlyWithEveryMoment(sheet_);
+      checkResults(sheet_);
       checkFreshSheetAgrees(sheet_);
     }
     if (!formed_) checkNoResults(sheet_);
@@ -60,9 +60,9 @@ class SheetDriver {
   }
 
   void leave(int field) {
-    const LoadSheet before = sheet_;
+    const wb::LoadSheet before = sheet_;
     CountingView view(sheet_);
-    runLeavingTests(sheet_, field, view);
+    wb::runLeavingTests(sheet_, field, view);
     WB_FUZZ_CHECK(view.results == 0, "leaving txt(%d) showed results", field);
     WB_FUZZ_CHECK(sameTexts(before, sheet_), "leaving txt(%d) changed a text", field);
     if (view.warnings == 0) {
@@ -73,7 +73,7 @@ class SheetDriver {
   }
 
  private:
-  void countWarnings(const LoadSheet& before, const CountingView& view) {
+  void countWarnings(const wb::LoadSheet& before, const CountingView& view) {
     WB_FUZZ_CHECK(view.focuses == view.warnings, "%d warnings, %d focus moves", view.warnings, view.focuses);
     if (before.warned == -1) WB_FUZZ_CHECK(view.warnings == 0, "a warning while one was pending");
     if (view.warnings > 0) WB_FUZZ_CHECK(sheet_.warned == -1, "warned not set after a warning");
@@ -81,18 +81,18 @@ class SheetDriver {
     WB_FUZZ_CHECK(warningsSinceKey_ <= 1, "%d warnings since the last key press", warningsSinceKey_);
   }
 
-  LoadSheet sheet_;
+  wb::LoadSheet sheet_;
   bool formed_ = false;  // a pass has got past the guard
   int warningsSinceKey_ = 0;
 };
 
 }  // namespace
-}  // namespace wb::fuzz
+}  // namespace wbtest
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const wb::fuzz::EntriesInput input = wb::fuzz::parseEntriesInput(data, size);
-  wb::fuzz::SheetDriver driver(input);
+  const wbtest::EntriesInput input = wbtest::parseEntriesInput(data, size);
+  wbtest::SheetDriver driver(input);
   driver.pass();  // the pass that ends start-up
-  for (const wb::fuzz::Action& action : input.actions) driver.run(action);
+  for (const wbtest::Action& action : input.actions) driver.run(action);
   return 0;
 }

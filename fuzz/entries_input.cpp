@@ -2,7 +2,7 @@
 
 #include "engine/load_sheet.h"
 
-namespace wb::fuzz {
+namespace wbtest {
 
 EntriesInput parseEntriesInput(const std::uint8_t* data, std::size_t size) {
   EntriesInput input;
@@ -19,10 +19,10 @@ EntriesInput parseEntriesInput(const std::uint8_t* data, std::size_t size) {
     } else if (byte == 'p') {
       input.actions.push_back({Action::Pass});
     } else {
-      input.actions.push_back({Action::Leave, (byte - 'A' + 35 * 8) % kFieldCount});
+      input.actions.push_back({Action::Leave, (byte - 'A' + 35 * 8) % wb::kFieldCount});
     }
   }
   return input;
 }
 
-}  // namespace wb::fuzz
+}  // namespace wbtest

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace wb::fuzz {
+namespace wbtest {
 
 struct Action {
   enum Kind { KeyPress, Pass, Leave };
@@ -32,4 +32,4 @@ struct EntriesInput {
 
 EntriesInput parseEntriesInput(const std::uint8_t* data, std::size_t size);
 
-}  // namespace wb::fuzz
+}  // namespace wbtest

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test in both,
-# and runs the fuzz targets for a bounded time between the two.
+# Installs what is missing and makes three build trees: plain (build-test)
+# and with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan), each
+# running every test, and between the two the libFuzzer targets
+# (build-fuzz, scripts/fuzz.sh), each run for a bounded time.
 # Fails when a build or a test fails, or when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."

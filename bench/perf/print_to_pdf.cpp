@@ -17,6 +17,7 @@
 #include "app/sheet_field.h"
 #include "app/start_up.h"
 #include "bench/timing_stats.h"
+#include "tests/support/worked_example.h"
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,10 +30,7 @@ int main(int argc, char* argv[]) {
   window.loadSheet();
   window.showCentred();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  for (auto [field, text] : {std::pair{0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"}, {10, "50"},
-                             {12, "20"}, {14, "30"}, {18, "600"}, {22, "24"}, {26, "300"}}) {
-    window.txt(field)->setText(QString::fromLatin1(text));
-  }
+  for (auto [field, text] : wbtest::kWorkedExample) window.txt(field)->setText(QString::fromLatin1(text));
   QCoreApplication::processEvents();
 
   std::vector<double> took;

@@ -22,6 +22,7 @@
 #include "app/start_up.h"
 #include "bench/timing_stats.h"
 #include "chart/loading_chart.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ int main(int argc, char* argv[]) {
   window.loadSheet();
   window.showCentred();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  for (auto [field, text] : {std::pair{0, "4012"}, {1, "3125"}, {4, "155"}, {10, "50"}, {12, "20"},
-                             {14, "30"}, {18, "600"}, {22, "24"}, {26, "300"}, {2, "170"}}) {
-    typeText(window, field, text);
-  }
+  for (auto [field, text] : wbtest::kWorkedExample) typeText(window, field, text);
   QCoreApplication::processEvents();
 
   // "170" and back to empty, again and again: six keys, six passes.

@@ -24,7 +24,7 @@
 #include "chart_geometry.h"
 #include "chart_pixels.h"
 #include "chart_sheets.h"
-#include "tests/support/modal_watchdog.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void addLineRows(const char* family, std::span<const ChartLine> lines, const Lin
 
 Q_DECLARE_METATYPE(wb::chart::ChartLine)
 
-class ChartFaceRenderTest : public QObject {
+class ChartFaceRenderTest : public wbtest::GuiTest {
   Q_OBJECT
 
  private slots:

@@ -24,7 +24,7 @@
 #include "chart/twips.h"
 #include "chart_pixels.h"
 #include "chart_sheets.h"
-#include "tests/support/modal_watchdog.h"
+#include "tests/support/gui_test.h"
 
 Q_DECLARE_METATYPE(wb::LoadPoint)
 
@@ -37,7 +37,7 @@ QColor darkRed() {
 }
 
 wb::MarkerSet workedExampleMarkers() {
-  return wb::placeMarkers(wbtest::recalculated(wbtest::workedExampleEntries()));
+  return wb::placeMarkers(wbtest::recalculated(wbtest::workedExampleSheet()));
 }
 
 // Dark red ink in a box given in twips, against the chart area's colour.
@@ -68,7 +68,7 @@ struct ChartWindow {
   wb::LoadingChart chart{&window};
 };
 
-class ChartMarkersRenderTest : public QObject {
+class ChartMarkersRenderTest : public wbtest::GuiTest {
   Q_OBJECT
 
  private slots:
@@ -231,7 +231,7 @@ void ChartMarkersRenderTest::widgetPaintsOnlyTheChart() {
   QVERIFY(chart.testAttribute(Qt::WA_TransparentForMouseEvents));
   QVERIFY(!chart.autoFillBackground());
 
-  const wb::LoadSheet sheet = wbtest::recalculated(wbtest::workedExampleEntries());
+  const wb::LoadSheet sheet = wbtest::recalculated(wbtest::workedExampleSheet());
   chart.placeMarkers(sheet);
   for (std::size_t i = 0; i < 3; ++i) {
     QCOMPARE(chart.markers()[i].left, wb::placeMarkers(sheet)[i].left);
@@ -275,7 +275,7 @@ void ChartMarkersRenderTest::movedMarkersLeaveNoTrace() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-  wb::LoadSheet entries = wbtest::workedExampleEntries();
+  wb::LoadSheet entries = wbtest::workedExampleSheet();
   const std::array<std::pair<int, const char*>, 5> steps{
       {{2, "200"}, {18, "900"}, {18, ""}, {26, ""}, {2, "120"}}};
   chart.placeMarkers(wbtest::recalculated(entries));

@@ -20,7 +20,7 @@ bool writeChart(const QString& path, double ratio, QRect detail = {}) {
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
   image.fill(QApplication::palette().color(QPalette::Window));
-  const wb::LoadSheet sheet = wbtest::recalculated(wbtest::workedExampleEntries());
+  const wb::LoadSheet sheet = wbtest::recalculated(wbtest::workedExampleSheet());
   {
     QPainter painter(&image);
     wb::LoadingChart::paintChart(painter, wb::placeMarkers(sheet));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/load_sheet.h"
+#include "tests/support/worked_example.h"
 
 namespace wbtest {
 
@@ -46,23 +47,6 @@ class ResultsView final : public wb::SheetView {
   int resultsCount = 0;
   int warningCount = 0;
 };
-
-// The worked example's entries: basic 4012 / 3125, front seats 170 and 155,
-// cargo 50, 20 and 30, fuel 600, taxi 24, flight 300.
-inline wb::LoadSheet workedExampleEntries() {
-  wb::LoadSheet sheet;
-  sheet.txt[0] = "4012";
-  sheet.txt[1] = "3125";
-  sheet.txt[2] = "170";
-  sheet.txt[4] = "155";
-  sheet.txt[10] = "50";
-  sheet.txt[12] = "20";
-  sheet.txt[14] = "30";
-  sheet.txt[18] = "600";
-  sheet.txt[22] = "24";
-  sheet.txt[26] = "300";
-  return sheet;
-}
 
 // Runs one pass and returns the sheet as the window was shown it.
 inline wb::LoadSheet recalculated(wb::LoadSheet sheet) {

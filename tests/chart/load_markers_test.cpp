@@ -197,7 +197,7 @@ void LoadMarkersTest::workedExample() {
   QFETCH(QString, left);
   QFETCH(QString, caption);
 
-  wb::LoadSheet sheet = wbtest::workedExampleEntries();
+  wb::LoadSheet sheet = wbtest::workedExampleSheet();
   wbtest::ResultsView view;
   wb::calcLoad(sheet, view);
   QCOMPARE(view.resultsCount, 1);
@@ -234,7 +234,7 @@ void LoadMarkersTest::fuelLoadedZeroHidesTakeoff() {
   QFETCH(QString, taxiEntry);
   QFETCH(bool, takeoffShown);
 
-  wb::LoadSheet entries = wbtest::workedExampleEntries();
+  wb::LoadSheet entries = wbtest::workedExampleSheet();
   entries.txt[18] = fuelEntry.toStdString();
   entries.txt[22] = taxiEntry.toStdString();
   entries.txt[26].clear();
@@ -262,7 +262,7 @@ void LoadMarkersTest::flightFuelZeroHidesLanding() {
   QFETCH(QString, flightEntry);
   QFETCH(bool, landingShown);
 
-  wb::LoadSheet entries = wbtest::workedExampleEntries();
+  wb::LoadSheet entries = wbtest::workedExampleSheet();
   entries.txt[26] = flightEntry.toStdString();
   const wb::MarkerSet markers = wb::placeMarkers(wbtest::recalculated(entries));
   QVERIFY(markerOf(markers, LoadPoint::Landing).left >= 6790.0f);

@@ -1,21 +1,84 @@
-// The centre-of-gravity lookup: grid points, interpolation, marked cells,
-// points off the table, the CG text and the lookup from field texts.
+// The centre-of-gravity lookup: every figure of the table against a second
+// entry of it, grid points, interpolation, marked cells, points off the
+// table, the CG text and the lookup from field texts.
 
 #include "engine/cg_lookup.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/engine/sheet_testkit.h"
 
 using wbtest::qs;
 
+namespace {
+
+// The CG table of the loading chart typed again from the aircraft's table,
+// apart from engine/cg_lookup.cpp, so that a mistyped figure there fails:
+// for each weight row, the moment/100 of its first figure and its run of
+// figures in tenths of an inch. Every cell outside the run has no CG.
+struct TypedRow {
+  int weight;
+  int firstMoment;
+  std::vector<int> run;
+};
+
+const std::vector<TypedRow>& typedTable() {
+  static const std::vector<TypedRow> rows{
+      {3400, 2600, {765, 794, 824, 854, 882}},
+      {3500, 2600, {742, 770, 799, 828, 858}},
+      {3600, 2600, {722, 750, 778, 805, 837, 860}},
+      {3700, 2600, {703, 728, 755, 782, 810, 837, 863}},
+      {3800, 2700, {709, 735, 761, 788, 814, 840, 868}},
+      {3900, 2800, {717, 741, 768, 793, 819, 846, 871}},
+      {4000, 2900, {724, 750, 774, 800, 825, 850, 877}},
+      {4100, 3000, {730, 756, 780, 804, 829, 855, 878}},
+      {4200, 3100, {738, 761, 785, 809, 833, 856, 881}},
+      {4300, 3200, {743, 767, 790, 813, 837, 860}},
+      {4400, 3200, {727, 750, 772, 795, 818, 841, 863}},
+      {4500, 3300, {732, 755, 778, 800, 822, 844, 866}},
+      {4600, 3400, {738, 760, 782, 804, 826, 848, 869}},
+      {4700, 3500, {745, 766, 788, 809, 830, 850, 872}},
+      {4800, 3600, {750, 771, 792, 812, 833, 853, 875}},
+      {4900, 3700, {755, 775, 796, 816, 837, 857, 877}},
+      {5000, 3800, {760, 780, 800, 820, 840, 858, 880}},
+      {5100, 3900, {764, 784, 803, 823, 842, 862, 881}},
+      {5200, 3900, {750, 770, 788, 808, 826, 846, 865}},
+      {5300, 4000, {755, 773, 792, 810, 830, 849, 868}},
+      {5400, 4100, {759, 778, 796, 815, 833, 852}},
+      {5500, 4200, {764, 781, 800, 818, 837}},
+  };
+  return rows;
+}
+
+constexpr int kRows = 22;     // 3400 .. 5500 Lbs, every 100
+constexpr int kColumns = 21;  // moment/100 2600 .. 4600, every 100
+using Grid = std::array<std::array<int, kColumns>, kRows>;  // 0: no CG
+
+Grid typedGrid() {
+  Grid grid{};
+  for (const TypedRow& row : typedTable()) {
+    const int r = (row.weight - 3400) / 100;
+    const int first = (row.firstMoment - 2600) / 100;
+    for (std::size_t i = 0; i < row.run.size(); ++i) grid.at(r).at(first + int(i)) = row.run[i];
+  }
+  return grid;
+}
+
+}  // namespace
+
 class CgLookupTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void everyCellOfTheTable();
   void lookupCg_data();
   void lookupCg();
   void formatCg_data();
@@ -23,6 +86,55 @@ class CgLookupTest : public QObject {
   void cgTextFor_data();
   void cgTextFor();
 };
+
+// Every grid point, and the points halfway to the next column and to the
+// next row, through the lookup: a grid point gives its own figure, a
+// halfway point the mean of the two figures it lies between, and any point
+// whose four surrounding grid points are not all figures gives 0. The
+// 5500 row is its own upper row; right of 4600 there is no column.
+void CgLookupTest::everyCellOfTheTable() {
+  QCOMPARE(int(typedTable().size()), kRows);
+  for (int r = 0; r < kRows; ++r) {
+    const TypedRow& row = typedTable()[std::size_t(r)];
+    QCOMPARE(row.weight, 3400 + 100 * r);
+    QVERIFY(row.firstMoment >= 2600 && row.firstMoment + 100 * (int(row.run.size()) - 1) <= 4600);
+  }
+  const Grid grid = typedGrid();
+
+  QStringList wrong;
+  std::array<std::array<bool, kColumns>, kRows> weighed{};
+  const auto probe = [&](int weight, int moment, float expected, std::initializer_list<std::pair<int, int>> cells) {
+    const float cg = wb::lookupCg(static_cast<std::int16_t>(weight), static_cast<std::int16_t>(moment));
+    if (cg != expected)
+      wrong << QStringLiteral("%1/%2 gives %3, not %4").arg(weight).arg(moment).arg(cg).arg(expected);
+    if (expected != 0) {
+      for (const auto& [r, k] : cells) weighed.at(r).at(k) = true;
+    }
+  };
+  for (int r = 0; r < kRows; ++r) {
+    const int weight = 3400 + 100 * r;
+    const int upper = std::min(r + 1, kRows - 1);
+    for (int k = 0; k < kColumns; ++k) {
+      const int moment = 2600 + 100 * k;
+      const int right = std::min(k + 1, kColumns - 1);
+      const bool square = grid[r][k] && grid[r][right] && grid[upper][k] && grid[upper][right];
+      const int a = grid[r][k];
+      probe(weight, moment, square ? float(a / 10.0) : 0.0f, {{r, k}});
+      probe(weight + 50, moment, square ? float((a + grid[upper][k]) / 20.0) : 0.0f, {{r, k}, {upper, k}});
+      const bool toTheRight = square && k + 1 < kColumns;
+      probe(weight, moment + 50, toTheRight ? float((a + grid[r][right]) / 20.0) : 0.0f, {{r, k}, {r, right}});
+    }
+  }
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+  // Each figure of the table carried weight in some probe, so none can be
+  // mistyped unnoticed.
+  for (int r = 0; r < kRows; ++r) {
+    for (int k = 0; k < kColumns; ++k) {
+      if (grid[r][k] == 0) continue;
+      QVERIFY2(weighed[r][k], qPrintable(QStringLiteral("cell %1/%2").arg(3400 + 100 * r).arg(2600 + 100 * k)));
+    }
+  }
+}
 
 void CgLookupTest::lookupCg_data() {
   QTest::addColumn<int>("weight");

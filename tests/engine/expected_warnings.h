@@ -13,7 +13,8 @@ struct ExpectedWarning {
   bool resetsFuelLoaded;
 };
 
-// Station tests, first to last: the if / else-if chain at the end of a pass.
+// Station tests, in the order a pass tries them at its end; the first that
+// fails is the only warning.
 inline constexpr std::array<ExpectedWarning, 8> kStationWarnings{{
     {"前席-1の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", 2, false},
     {"前席-2の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", 4, false},

@@ -2,7 +2,6 @@
 // tests keep the sheet's texts well formed, never leak state from one pass
 // into the next, and warn at most once, exactly when a limit is exceeded.
 
-#include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "engine/station_rules.h"
 #include "tests/engine/expected_warnings.h"
 #include "tests/engine/sheet_testkit.h"
+#include "tests/support/sheet_oracle.h"
 
 using wbtest::kLeavingWarnings;
 using wbtest::kStationWarnings;
@@ -32,40 +32,7 @@ namespace {
 constexpr int kSheets = 4000;
 constexpr std::uint32_t kSeed = 20240611;
 
-constexpr int kMomentFields[] = {3, 5, 7, 9, 11, 13, 15, 17, 23, 25, 29, 31};
-constexpr int kWeightResultFields[] = {16, 20, 24, 28, 30};
-constexpr int kGreyFields[] = {19, 21, 27};
 constexpr int kLeavingFields[] = {0, 1, 18, 22, 26};
-
-struct Station {
-  int entry;
-  int moment;
-  wb::StationRule rule;
-};
-constexpr std::array<Station, 7> kStations{{{2, 3, &wb::frontSeatRule},
-                                            {4, 5, &wb::frontSeatRule},
-                                            {6, 7, &wb::rearSeatRule},
-                                            {8, 9, &wb::rearSeatRule},
-                                            {10, 11, &wb::noseCargoRule},
-                                            {12, 13, &wb::seatCargoRule},
-                                            {14, 15, &wb::aftCargoRule}}};
-
-const QRegularExpression& integerPattern() {
-  static const QRegularExpression re(QStringLiteral("^-?[0-9]+$"));
-  return re;
-}
-const QRegularExpression& cgPattern() {
-  static const QRegularExpression re(QStringLiteral("^ [0-9]+\\.[0-9][0-9]$"));
-  return re;
-}
-const QRegularExpression& numberPattern() {
-  static const QRegularExpression re(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(E[+-][0-9]{2,})?$"));
-  return re;
-}
-const QRegularExpression& gallonPattern() {
-  static const QRegularExpression re(QStringLiteral("^[0-9]+(\\.[0-9]+)?(E\\+[0-9]{2,})? GAL$"));
-  return re;
-}
 
 // Entries as a pilot, a cat on the keyboard, or a pasted document might leave them.
 class EntryGenerator {
@@ -160,12 +127,6 @@ QString shownEntries(const wb::LoadSheet& sheet) {
   return parts.join(u' ');
 }
 
-bool guardPasses(const wb::LoadSheet& sheet) {
-  const double w = wb::leadingNumber(sheet.txt[0]);
-  const double m = wb::leadingNumber(sheet.txt[1]);
-  return w >= 3400 && w <= 5500 && m >= 2600 && m <= 3600;
-}
-
 // The first station row that must fire for the numbers a pass read, or -1.
 int expectedStationRow(const wb::LoadSheet& s) {
   const bool over[] = {s.front1Weight > 200,    s.front2Weight > 200,    s.rear1Weight > 200,    s.rear2Weight > 200,
@@ -183,21 +144,6 @@ int expectedLeavingRow(const wb::LoadSheet& s) {
   if (s.fuelLoaded > 0 && s.flightFuel > 0 && s.taxiFuel > s.fuelLoaded) return 2;
   if (s.takeoffFuel >= 0 && s.flightFuel > s.takeoffFuel) return 3;
   return -1;
-}
-
-// A load that weighs something and has no moment under its rule.
-bool lacksMoment(wb::StationRule rule, double weight) { return weight != 0 && !rule(weight).has_value(); }
-
-// Whether each condition's moment sum can hold every load's moment, worked
-// out from the entries alone: zero fuel, take-off, landing.
-std::array<bool, 3> conditionsWithEveryMoment(const wb::LoadSheet& sheet) {
-  bool zeroFuel = true;
-  for (const Station& station : kStations) zeroFuel &= !lacksMoment(station.rule, wb::leadingNumber(sheet.txt.at(station.entry)));
-  const std::optional<std::int16_t> fuel = wb::toInt16(wb::leadingNumber(sheet.txt[18]));
-  const double onBoard = fuel ? *fuel - wb::leadingNumber(sheet.txt[22]) : std::nan("");
-  const double remaining = onBoard - wb::leadingNumber(sheet.txt[26]);
-  return {zeroFuel, zeroFuel && !lacksMoment(&wb::fuelRule, onBoard),
-          zeroFuel && !lacksMoment(&wb::fuelRule, remaining)};
 }
 
 // A pass stopped by the guard: a blank sheet stays as it is; a filled one
@@ -228,7 +174,7 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
 
 // What one pass must leave, whatever the entries; the first broken rule, or empty.
 QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
-  if (!guardPasses(before)) return stoppedPassProblem(before, after, view);
+  if (!wbtest::guardPasses(before)) return stoppedPassProblem(before, after, view);
   const QString sequence = view.sequence();
   if (sequence != u"R" && sequence != u"RWF") return QStringLiteral("view calls ") + sequence;
   if (before.warned == -1 && sequence != u"R") return QStringLiteral("warned while a warning was pending");
@@ -236,27 +182,13 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   for (int field : wb::kEntryFields) {
     if (after.txt.at(field) != before.txt.at(field)) return QStringLiteral("entry txt(%1) changed").arg(field);
   }
-  for (int field : kGreyFields) {
-    if (!after.txt.at(field).empty()) return QStringLiteral("grey txt(%1) written").arg(field);
-  }
-  for (int field : kMomentFields) {
-    const QString text = qs(after.txt.at(field));
-    if (!text.isEmpty() && !integerPattern().match(text).hasMatch())
-      return QStringLiteral("moment txt(%1) \"%2\"").arg(field).arg(text);
-  }
-  for (int field : kWeightResultFields) {
-    const QString text = qs(after.txt.at(field));
-    if (!text.isEmpty() && !numberPattern().match(text).hasMatch())
-      return QStringLiteral("weight txt(%1) \"%2\"").arg(field).arg(text);
-  }
+  if (const std::string shape = wbtest::resultTextProblem(after); !shape.empty()) return qs(shape);
   // Each caption shows its quantity in whole gallons when there is some, and nothing otherwise.
   const wb::LoadSheet& shown = view.calls.front().sheetAtCall;  // before any warning's reset
   const double quantities[] = {shown.fuelLoadedFits ? double(shown.fuelLoaded) : 0.0, shown.takeoffFuel,
                                shown.flightFuel, shown.landingFuel};
   for (int label = 20; label <= 23; ++label) {
     const QString text = qs(after.lbl(label));
-    if (!text.isEmpty() && !gallonPattern().match(text).hasMatch())
-      return QStringLiteral("Lbl(%1) \"%2\"").arg(label).arg(text);
     const double q = quantities[label - 20];
     const double gallons = std::floor(q / 6 + 0.5);
     const std::string expected = q > 0 && std::isfinite(gallons) ? wb::numberText(gallons) + " GAL" : std::string();
@@ -266,28 +198,22 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   for (const auto& [cgField, weightField, momentField] :
        {std::array{32, 16, 17}, std::array{33, 24, 25}, std::array{34, 30, 31}}) {
     const QString text = qs(after.txt.at(cgField));
-    if (text != u"---" && !cgPattern().match(text).hasMatch())
-      return QStringLiteral("CG txt(%1) \"%2\"").arg(cgField).arg(text);
     // The CG follows from the texts of the condition's own fields.
     if (after.txt.at(cgField) != wb::cgTextFor(after.txt.at(weightField), after.txt.at(momentField)))
       return QStringLiteral("CG txt(%1) \"%2\" does not follow from its fields").arg(cgField).arg(text);
   }
   // A moment total and a CG figure only where every load that weighs something has a moment.
-  const std::array<bool, 3> complete = conditionsWithEveryMoment(after);
-  const std::array<std::array<int, 2>, 3> condition{{{17, 32}, {25, 33}, {31, 34}}};
-  for (std::size_t i = 0; i < condition.size(); ++i) {
-    const auto [momentField, cgField] = condition[i];
-    if (!complete[i] && (!after.txt.at(momentField).empty() || after.txt.at(cgField) != "---"))
-      return QStringLiteral("txt(%1) \"%2\" and txt(%3) \"%4\" leave out a load's moment")
-          .arg(momentField).arg(qs(after.txt.at(momentField))).arg(cgField).arg(qs(after.txt.at(cgField)));
-  }
+  if (const std::string momentless = wbtest::momentlessConditionProblem(after); !momentless.empty())
+    return qs(momentless);
+  const std::array<bool, 3> complete = wbtest::conditionsWithEveryMoment(after);
   if (complete != std::array{after.zeroFuelMomentValid, after.takeoffMomentValid, after.landingMomentValid})
     return QStringLiteral("the conditions' moment flags disagree with the entries");
-  for (const Station& station : kStations) {
+  for (const wbtest::PayloadStation& station : wbtest::kPayloadStations) {
     const std::optional<std::int16_t> moment = station.rule(wb::leadingNumber(after.txt.at(station.entry)));
     const std::string expected = moment ? wb::numberText(*moment) : std::string();
-    if (after.txt.at(station.moment) != expected)
-      return QStringLiteral("station txt(%1) \"%2\"").arg(station.moment).arg(qs(after.txt.at(station.moment)));
+    const int momentField = station.entry + 1;
+    if (after.txt.at(momentField) != expected)
+      return QStringLiteral("station txt(%1) \"%2\"").arg(momentField).arg(qs(after.txt.at(momentField)));
   }
   if (after.fuelLoadedFits != wb::toInt16(wb::leadingNumber(after.txt[18])).has_value())
     return QStringLiteral("fuelLoadedFits is wrong");

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine tests share: a view that records every call the engine
-// makes, sheets filled with entries, and a member-by-member comparison of
-// two sheets that names what differs.
+// makes, sheets filled with entries (the worked example among them), and a
+// member-by-member comparison of two sheets that names what differs.
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/load_sheet.h"
+#include "tests/support/worked_example.h"
 
 namespace wbtest {
 
@@ -95,17 +96,6 @@ inline void setEntries(wb::LoadSheet& sheet, Entries entries) {
 inline wb::LoadSheet sheetWith(Entries entries) {
   wb::LoadSheet sheet;
   setEntries(sheet, entries);
-  return sheet;
-}
-
-// The load of the worked example: rear seats empty.
-inline constexpr std::pair<int, const char*> kWorkedExample[] = {{0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"},
-                                                                 {10, "50"},  {12, "20"},  {14, "30"}, {18, "600"},
-                                                                 {22, "24"},  {26, "300"}};
-
-inline wb::LoadSheet workedExampleSheet() {
-  wb::LoadSheet sheet;
-  for (const auto& [field, text] : kWorkedExample) sheet.txt.at(static_cast<std::size_t>(field)) = text;
   return sheet;
 }
 

@@ -18,7 +18,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-namespace wb::soak {
+namespace wbtest {
 
 std::int64_t residentBytes() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -46,4 +46,4 @@ const char* heldBytesName() {
 #endif
 }
 
-}  // namespace wb::soak
+}  // namespace wbtest

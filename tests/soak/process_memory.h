@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace wb::soak {
+namespace wbtest {
 
 // Resident set size from /proc/self/statm, in bytes; 0 when unreadable.
 std::int64_t residentBytes();
@@ -16,4 +16,4 @@ std::int64_t heldBytes();
 // What heldBytes measures, for messages.
 const char* heldBytesName();
 
-}  // namespace wb::soak
+}  // namespace wbtest

@@ -4,20 +4,20 @@
 
 #include "app/main_window.h"
 #include "app/sheet_field.h"
-#include "engine/conversions.h"
+#include "tests/support/sheet_oracle.h"
 
-namespace wb::soak {
+namespace wbtest {
 namespace {
 
-class QuietView final : public SheetView {
+class QuietView final : public wb::SheetView {
  public:
-  void showResults(const LoadSheet&) override {}
+  void showResults(const wb::LoadSheet&) override {}
   void showWarning(std::string_view) override {}
   void selectAndFocus(int) override {}
 };
 
 bool entryChanged(const SheetTexts& before, const SheetTexts& now) {
-  for (int field : kEntryFields) {
+  for (int field : wb::kEntryFields) {
     if (before.txt[field] != now.txt[field]) return true;
   }
   return false;
@@ -26,27 +26,25 @@ bool entryChanged(const SheetTexts& before, const SheetTexts& now) {
 }  // namespace
 
 bool guardPasses(const SheetTexts& texts) {
-  const double weight = leadingNumber(texts.txt[0].toStdString());
-  const double moment = leadingNumber(texts.txt[1].toStdString());
-  return weight >= 3400 && weight <= 5500 && moment >= 2600 && moment <= 3600;
+  return guardPasses(texts.txt[0].toStdString(), texts.txt[1].toStdString());
 }
 
-SheetTexts shownTexts(const MainWindow& window) {
+SheetTexts shownTexts(const wb::MainWindow& window) {
   SheetTexts texts;
-  for (int field = 0; field < kFieldCount; ++field) texts.txt[field] = window.txt(field)->text();
-  for (int i = 0; i < kGallonLabelCount; ++i) texts.captions[i] = window.lbl(kFirstGallonLabel + i)->text();
+  for (int field = 0; field < wb::kFieldCount; ++field) texts.txt[field] = window.txt(field)->text();
+  for (int i = 0; i < wb::kGallonLabelCount; ++i) texts.captions[i] = window.lbl(wb::kFirstGallonLabel + i)->text();
   return texts;
 }
 
 SheetTexts freshPass(const SheetTexts& entries) {
-  LoadSheet sheet;
-  for (int field : kEntryFields) sheet.txt[field] = entries.txt[field].toStdString();
+  wb::LoadSheet sheet;
+  for (int field : wb::kEntryFields) sheet.txt[field] = entries.txt[field].toStdString();
   QuietView view;
-  calcLoad(sheet, view);
+  wb::calcLoad(sheet, view);
   SheetTexts texts;
-  for (int field = 0; field < kFieldCount; ++field) texts.txt[field] = QString::fromStdString(sheet.txt[field]);
-  for (int i = 0; i < kGallonLabelCount; ++i) {
-    texts.captions[i] = QString::fromStdString(sheet.lbl(kFirstGallonLabel + i));
+  for (int field = 0; field < wb::kFieldCount; ++field) texts.txt[field] = QString::fromStdString(sheet.txt[field]);
+  for (int i = 0; i < wb::kGallonLabelCount; ++i) {
+    texts.captions[i] = QString::fromStdString(sheet.lbl(wb::kFirstGallonLabel + i));
   }
   return texts;
 }
@@ -61,19 +59,19 @@ void ResultsOracle::follow(const SheetTexts& before, const SheetTexts& now) {
 }
 
 QString ResultsOracle::firstDifference(const SheetTexts& shown) const {
-  for (int field = 0; field < kFieldCount; ++field) {
+  for (int field = 0; field < wb::kFieldCount; ++field) {
     if (shown.txt[field] != expected_.txt[field]) {
       return QStringLiteral("txt(%1) shows \"%2\", expected \"%3\"")
           .arg(field).arg(shown.txt[field], expected_.txt[field]);
     }
   }
-  for (int i = 0; i < kGallonLabelCount; ++i) {
+  for (int i = 0; i < wb::kGallonLabelCount; ++i) {
     if (shown.captions[i] != expected_.captions[i]) {
       return QStringLiteral("Lbl(%1) shows \"%2\", expected \"%3\"")
-          .arg(kFirstGallonLabel + i).arg(shown.captions[i], expected_.captions[i]);
+          .arg(wb::kFirstGallonLabel + i).arg(shown.captions[i], expected_.captions[i]);
     }
   }
   return {};
 }
 
-}  // namespace wb::soak
+}  // namespace wbtest

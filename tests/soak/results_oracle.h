@@ -12,17 +12,17 @@ namespace wb {
 class MainWindow;
 }
 
-namespace wb::soak {
+namespace wbtest {
 
 // The 35 field texts and the four gallon captions Lbl(20)..Lbl(23).
 struct SheetTexts {
-  std::array<QString, kFieldCount> txt;
-  std::array<QString, kGallonLabelCount> captions;
+  std::array<QString, wb::kFieldCount> txt;
+  std::array<QString, wb::kGallonLabelCount> captions;
 };
 
-SheetTexts shownTexts(const MainWindow& window);
+SheetTexts shownTexts(const wb::MainWindow& window);
 
-// The guard of calcLoad over these basic empty figures lets a pass through.
+// The guard of the sheet oracle over the basic empty figures shown.
 bool guardPasses(const SheetTexts& texts);
 
 // One pass of calcLoad on a new sheet holding these entries.
@@ -47,4 +47,4 @@ class ResultsOracle {
   int passes_ = 0;
 };
 
-}  // namespace wb::soak
+}  // namespace wbtest

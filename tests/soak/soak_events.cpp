@@ -4,7 +4,7 @@
 
 #include "engine/load_sheet.h"
 
-namespace wb::soak {
+namespace wbtest {
 namespace {
 
 // The entries below the basic empty figures, which the soak types into most.
@@ -88,9 +88,9 @@ int EventGenerator::randomClickTarget() {
   const int roll = below(100);
   if (roll < 80) return kLoadEntries[static_cast<std::size_t>(below(kLoadEntries.size()))];
   if (roll < 85) return below(2);
-  int field = below(kFieldCount);
-  while (isEntryField(field)) field = below(kFieldCount);
+  int field = below(wb::kFieldCount);
+  while (wb::isEntryField(field)) field = below(wb::kFieldCount);
   return field;
 }
 
-}  // namespace wb::soak
+}  // namespace wbtest

@@ -8,7 +8,7 @@
 
 #include <deque>
 
-namespace wb::soak {
+namespace wbtest {
 
 struct SoakEvent {
   enum Kind { Character, Backspace, Delete, Enter, Tab, ClickField, ClickClear };
@@ -50,4 +50,4 @@ class EventGenerator {
   std::deque<SoakEvent> queued_;
 };
 
-}  // namespace wb::soak
+}  // namespace wbtest

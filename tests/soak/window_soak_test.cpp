@@ -22,11 +22,12 @@
 #include "tests/soak/results_oracle.h"
 #include "tests/soak/soak_events.h"
 
-namespace wb::soak {
+namespace wbtest {
 namespace {
 
-// About 45 s in a plain build and two minutes under AddressSanitizer, which
-// slows the window only about two and a half times: no need for fewer there.
+// About 6 s in a plain build and 70 s in the Debug build under
+// AddressSanitizer: far inside the test's time limit in both, so the
+// sanitizer run sends as many.
 constexpr int kDefaultEvents = 100000;
 constexpr int kSteadyAfter = 10000;                   // events before memory is taken as settled
 constexpr std::int64_t kAllowedGrowth = 2 << 20;      // bytes
@@ -60,10 +61,11 @@ quint32 seed() {
 // Counts the window's warning boxes and answers each at once.
 class BoxCounter {
  public:
-  WarningBoxHook hook() {
+  wb::WarningBoxHook hook() {
     return [this](QMessageBox& box) {
       ++count_;
-      box.setProperty(wbtest::kExpectedBox, true);
+      box.setProperty(kExpectedBox, true);
+      if (ModalWatchdog* watchdog = ModalWatchdog::current()) watchdog->answering(box);
       QTimer::singleShot(0, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
     };
   }
@@ -76,8 +78,8 @@ class BoxCounter {
 // The window as the window tests build it, its stored file in a temporary folder.
 class SoakWindow {
  public:
-  explicit SoakWindow(const WarningBoxHook& hook)
-      : window_(std::make_unique<MainWindow>(dir_.filePath(QStringLiteral("qv26kz")))) {
+  explicit SoakWindow(const wb::WarningBoxHook& hook)
+      : window_(std::make_unique<wb::MainWindow>(dir_.filePath(QStringLiteral("qv26kz")))) {
     window_->setWarningBoxHook(hook);
     window_->loadSheet();
     window_->showCentred();
@@ -86,9 +88,9 @@ class SoakWindow {
   }
   ~SoakWindow() { window_->setWarningBoxHook({}); }
 
-  MainWindow& window() { return *window_; }
+  wb::MainWindow& window() { return *window_; }
   int focusedField() const {
-    auto* field = qobject_cast<SheetField*>(window_->focusWidget());
+    auto* field = qobject_cast<wb::SheetField*>(window_->focusWidget());
     return field != nullptr ? field->index() : -1;
   }
 
@@ -96,7 +98,7 @@ class SoakWindow {
   bool send(const SoakEvent& event) {
     switch (event.kind) {
       case SoakEvent::ClickField: {
-        SheetField* field = window_->txt(event.field);
+        wb::SheetField* field = window_->txt(event.field);
         QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, field->rect().center());
         return false;
       }
@@ -136,23 +138,24 @@ class SoakWindow {
       case SoakEvent::Tab: QTest::keyClick(target, Qt::Key_Tab); break;
       default: break;
     }
-    return clearsWarned(event) && qobject_cast<SheetField*>(target) != nullptr;
+    return clearsWarned(event) && qobject_cast<wb::SheetField*>(target) != nullptr;
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<wb::MainWindow> window_;
 };
 
 QString entriesText(const SheetTexts& texts) {
   QStringList parts;
-  for (int field : kEntryFields) parts << QStringLiteral("txt(%1)=\"%2\"").arg(field).arg(texts.txt[field]);
+  for (int field : wb::kEntryFields) parts << QStringLiteral("txt(%1)=\"%2\"").arg(field).arg(texts.txt[field]);
   return parts.join(u' ');
 }
 
 // One soak run: sends the events one by one and checks the window after each.
 class SoakRun {
  public:
-  SoakRun() : soak_(boxes_.hook()), generate_(seed()) {
+  // The watchdog closes the modal widgets that no hook answers.
+  explicit SoakRun(const ModalWatchdog& watchdog) : watchdog_(watchdog), soak_(boxes_.hook()), generate_(seed()) {
     shown_ = shownTexts(soak_.window());
     oracle_.follow(shown_, shown_);
     generate_.retypeBasicFigures();
@@ -183,7 +186,7 @@ class SoakRun {
     if (const QString difference = oracle_.firstDifference(shown_); !difference.isEmpty()) return context + difference;
     if (boxesNow > 1) return context + QStringLiteral("%1 boxes for one event").arg(boxesNow);
     if (boxesSinceKey_ > 1) return context + QStringLiteral("%1 boxes since the last key").arg(boxesSinceKey_);
-    if (!guard_.unexpected().isEmpty()) return context + guard_.unexpected().join(u"; ");
+    if (!watchdog_.unexpected().isEmpty()) return context + watchdog_.unexpected().join(u"; ");
     return {};
   }
 
@@ -204,8 +207,8 @@ class SoakRun {
     if (brokenInARow_ == kBrokenFiguresPatience) generate_.retypeBasicFigures();
   }
 
+  const ModalWatchdog& watchdog_;
   BoxCounter boxes_;
-  wbtest::ModalWatchdog guard_;
   SoakWindow soak_;
   EventGenerator generate_;
   ResultsOracle oracle_;
@@ -218,7 +221,7 @@ class SoakRun {
 
 }  // namespace
 
-class WindowSoakTest : public QObject {
+class WindowSoakTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -230,7 +233,8 @@ class WindowSoakTest : public QObject {
 void WindowSoakTest::randomKeysAndClicks() {
   const int events = eventCount();
   const int steadyAfter = events > 2 * kSteadyAfter ? kSteadyAfter : events / 10;
-  SoakRun run;
+  expectBoxes();  // the random keys break limits: every warning box is counted and checked
+  SoakRun run(watchdog());
   QVERIFY2(run.startProblem().isEmpty(), qPrintable(run.startProblem()));
 
   std::int64_t steadyBytes = 0;
@@ -255,7 +259,7 @@ void WindowSoakTest::randomKeysAndClicks() {
            qPrintable(QStringLiteral("%1 grew by %2 bytes").arg(QLatin1String(heldBytesName())).arg(endBytes - steadyBytes)));
 }
 
-}  // namespace wb::soak
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::soak::WindowSoakTest)
+WBTEST_GUI_MAIN(wbtest::WindowSoakTest)
 #include "window_soak_test.moc"

@@ -1,70 +1,53 @@
 #pragma once
-// Keeps a GUI test from hanging on a modal box nobody expects: every 100 ms
-// it closes whatever modal widget is active, unless the test marked it as
-// expected, and remembers it so the test fails instead of hanging.
+// Keeps a GUI test from hanging on a message box, and from passing over one
+// it did not expect. Every 100 ms the watchdog closes whatever modal widget
+// is active, unless a hook of the test answers it itself, and remembers it.
+// The boxes that a hook answers (the window's warnings) are reported to it
+// too, and count as unexpected unless the test function said it expects
+// boxes. The fixture of gui_test.h fails the test function on either.
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
+
+class QWidget;
 
 namespace wbtest {
 
-// Set this property to true on a box the test shows and answers itself.
+// Set to true on a box that a hook of the test answers itself: the watchdog
+// leaves it open for the hook.
 inline constexpr const char* kExpectedBox = "wbtestExpectedBox";
 
 class ModalWatchdog : public QObject {
  public:
-  ModalWatchdog() {
-    timer_.setInterval(100);
-    QObject::connect(&timer_, &QTimer::timeout, this, &ModalWatchdog::closeUnexpected);
-    timer_.start();
-  }
+  ModalWatchdog();
+  ~ModalWatchdog() override;
+  ModalWatchdog(const ModalWatchdog&) = delete;
+  ModalWatchdog& operator=(const ModalWatchdog&) = delete;
 
-  // Every box closed so far, as its class, title and text.
+  // The watchdog of the running test program, or null when there is none.
+  static ModalWatchdog* current();
+
+  // From now until the end of the test function, the boxes hooks answer are
+  // the test's own business. Modal widgets no hook answers stay unexpected.
+  void expectBoxes() { boxesExpected_ = true; }
+  // A hook of the test is answering this box.
+  void answering(const QWidget& box);
+
+  // Every unexpected box so far, as its class, title and text.
   const QStringList& unexpected() const { return unexpected_; }
-  bool tripped() const { return !unexpected_.isEmpty(); }
-  // The boxes closed since the last call.
-  QStringList takeUnexpected() {
-    QStringList taken;
-    taken.swap(unexpected_);
-    return taken;
-  }
+  // The unexpected boxes of the test function that ends, which are then
+  // forgotten, as is what it said it expects.
+  QStringList endTestFunction();
 
  private:
-  void closeUnexpected() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->property(kExpectedBox).toBool()) return;
-    const auto* box = qobject_cast<QMessageBox*>(modal);
-    unexpected_ << QStringLiteral("%1 \"%2\" %3")
-                       .arg(QString::fromLatin1(modal->metaObject()->className()),
-                            modal->windowTitle(), box != nullptr ? box->text() : QString());
-    modal->close();
-  }
+  void closeUnexpected();
+  static QString describe(const QWidget& box);
 
   QTimer timer_;
   QStringList unexpected_;
+  bool boxesExpected_ = false;
 };
 
 }  // namespace wbtest
-
-// A GUI test main: offscreen unless the caller chose a platform, with the
-// watchdog running, failing the run when it had to close a modal box.
-#define WBTEST_GUI_MAIN(TestClass)                                             \
-  int main(int argc, char** argv) {                                             \
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                         \
-      qputenv("QT_QPA_PLATFORM", "offscreen");                                  \
-    QApplication app(argc, argv);                                               \
-    wbtest::ModalWatchdog watchdog;                                             \
-    TestClass test;                                                             \
-    const int failures = QTest::qExec(&test, argc, argv);                       \
-    if (watchdog.tripped()) {                                                   \
-      qCritical("FAIL: an unexpected modal box appeared and was closed: %s",    \
-                qPrintable(watchdog.unexpected().join(QStringLiteral("; "))));  \
-      return failures + 1;                                                      \
-    }                                                                           \
-    return failures;                                                            \
-  }

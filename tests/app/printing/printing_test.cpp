@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/printing.h"
-#include "tests/support/modal_watchdog.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 
@@ -79,15 +79,10 @@ void setUpPdf(QPrinter& printer, const QString& fileName, int dotsPerInch) {
 
 }  // namespace
 
-class PrintingTest : public QObject {
+class PrintingTest : public wbtest::GuiTest {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    const QStringList seen = watchdog_.takeUnexpected();
-    QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + seen.join(", ")));
-  }
-
   void placementKeepsScreenSizeOrFits_data() {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QSize>("page");
@@ -182,6 +177,45 @@ class PrintingTest : public QObject {
                             .arg(found.left()).arg(found.top()).arg(found.width()).arg(found.height())
                             .arg(expected.left()).arg(expected.top()).arg(expected.width())
                             .arg(expected.height())));
+  }
+
+  // The window's own background stays off the paper, as on the main window,
+  // which fills it in the button-face colour; what its controls draw still
+  // prints as the screen shows it.
+  void paperStaysWhiteAroundTheControls() {
+    QWidget window;
+    window.resize(200, 100);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Button, QColor(160, 160, 160));
+    palette.setColor(QPalette::Window, QColor(160, 160, 160));
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    window.setPalette(palette);
+    window.setBackgroundRole(QPalette::Button);
+    window.setAutoFillBackground(true);
+    auto* patch = new BlackPatch(&window);
+    patch->setGeometry(40, 20, 80, 40);
+    // Filled in its background colour, as a bracket line of the sheet is.
+    auto* line = new QWidget(&window);
+    line->setGeometry(150, 20, 3, 60);
+    line->setBackgroundRole(QPalette::WindowText);
+    line->setAutoFillBackground(true);
+    auto* hidden = new BlackPatch(&window);
+    hidden->setGeometry(0, 0, 200, 10);
+    hidden->hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QImage image(window.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      wb::renderWindow(window, painter, image.rect(), 96);
+    }
+    QCOMPARE(image.pixelColor(10, 90), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(190, 50), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(80, 40), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(151, 50), QColor(0, 0, 128));
+    QCOMPARE(image.pixelColor(100, 5), QColor(Qt::white));  // a hidden control stays off
   }
 
   void renderKeepsTextInProportion() {
@@ -306,17 +340,11 @@ class PrintingTest : public QObject {
   }
 
  private:
-  wbtest::ModalWatchdog watchdog_;
   QTemporaryDir pdfDir_;  // holds the PDF for the text search that follows
   QString lastPdf_;
   int labelWidthOnScreen_ = 0;
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  PrintingTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+WBTEST_GUI_MAIN(PrintingTest)
 
 #include "printing_test.moc"

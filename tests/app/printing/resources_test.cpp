@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/app_resources.h"
-#include "tests/support/modal_watchdog.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 
@@ -58,15 +58,10 @@ bool whiteIsOutlined(const QImage& image) {
 
 }  // namespace
 
-class ResourcesTest : public QObject {
+class ResourcesTest : public wbtest::GuiTest {
   Q_OBJECT
 
  private slots:
-  void cleanup() {
-    const QStringList seen = watchdog_.takeUnexpected();
-    QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("unexpected modal box: ") + seen.join(", ")));
-  }
-
   void iconHasBothSizes() {
     const QList<QSize> sizes = wb::windowIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(32, 32)));
@@ -149,16 +144,8 @@ class ResourcesTest : public QObject {
     QVERIFY(highestBlue < image.height());
     QVERIFY(highestBlue > lowestWhite);
   }
-
- private:
-  wbtest::ModalWatchdog watchdog_;
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ResourcesTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+WBTEST_GUI_MAIN(ResourcesTest)
 
 #include "resources_test.moc"

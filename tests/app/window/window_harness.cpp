@@ -7,12 +7,15 @@
 
 #include "app/start_up.h"
 
-namespace wb::test {
+namespace wbtest {
 
-WarningBoxHook BoxRecorder::hook() {
+WindowTest::WindowTest() { wb::setUpApplicationFont(); }
+
+wb::WarningBoxHook BoxRecorder::hook() {
   return [this](QMessageBox& box) {
     boxes_.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons()});
-    box.setProperty(wbtest::kExpectedBox, true);
+    box.setProperty(kExpectedBox, true);
+    if (ModalWatchdog* watchdog = ModalWatchdog::current()) watchdog->answering(box);
     // Long enough for the box to take the activation from the window, as
     // it does on a desktop, before it is answered.
     QTimer::singleShot(30, &box, [&box] { box.button(QMessageBox::Ok)->click(); });
@@ -27,9 +30,9 @@ QStringList BoxRecorder::prompts() const {
 
 WindowHarness::WindowHarness(const std::function<void(const QString&)>& prepare) {
   if (prepare) prepare(storedPath());
-  window_ = std::make_unique<MainWindow>(storedPath());
+  window_ = std::make_unique<wb::MainWindow>(storedPath());
   window_->setWarningBoxHook(boxes_.hook());
-  QObject::connect(window_.get(), &MainWindow::resultsShown, [this] { ++passes_; });
+  QObject::connect(window_.get(), &wb::MainWindow::resultsShown, [this] { ++passes_; });
   window_->loadSheet();
   window_->showCentred();
   window_->activateWindow();
@@ -42,14 +45,19 @@ WindowHarness::~WindowHarness() {
   window_->setWarningBoxHook({});
 }
 
+QStringList WindowHarness::unexpectedBoxes() const {
+  const ModalWatchdog* watchdog = ModalWatchdog::current();
+  return watchdog != nullptr ? watchdog->unexpected() : QStringList();
+}
+
 int WindowHarness::focusedField() {
   settle();
-  auto* field = qobject_cast<SheetField*>(window_->focusWidget());
+  auto* field = qobject_cast<wb::SheetField*>(window_->focusWidget());
   return field != nullptr ? field->index() : -1;
 }
 
 bool WindowHarness::hasWholeTextSelected(int field) {
-  SheetField* target = txt(field);
+  wb::SheetField* target = txt(field);
   if (target->text().isEmpty()) return !target->hasSelectedText();
   return target->selectionStart() == 0 && target->selectedText() == target->text();
 }
@@ -106,11 +114,4 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
-int runGuiTests(int argc, char* argv[], QObject& tests) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  setUpApplicationFont();
-  return QTest::qExec(&tests, argc, argv);
-}
-
-}  // namespace wb::test
+}  // namespace wbtest

@@ -1,22 +1,30 @@
 #pragma once
-// What every window test needs: offscreen start-up, a watchdog against
-// message boxes nobody expected, a recorder for the boxes the window shows,
-// and a window with its stored file in a temporary folder.
+// What every window test needs: the GUI test fixture with the program's
+// font, a recorder for the boxes the window shows, and a window with its
+// stored file in a temporary folder.
 
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "app/main_window.h"
 #include "app/sheet_field.h"
 #include "app/warning_box.h"
-#include "tests/support/modal_watchdog.h"
+#include "tests/support/gui_test.h"
 
-namespace wb::test {
+namespace wbtest {
+
+// The fixture of the window tests: every GUI test's, and the application
+// font that the program sets at start-up.
+class WindowTest : public GuiTest {
+  Q_OBJECT
+
+ public:
+  WindowTest();
+};
 
 struct BoxSeen {
   QString title;
@@ -25,11 +33,11 @@ struct BoxSeen {
   QMessageBox::StandardButtons buttons;
 };
 
-// The hook for the window's boxes: records each one and answers it with OK
-// once it has been on screen for a moment.
+// The hook for the window's boxes: records each one, tells the watchdog,
+// and answers it with OK once it has been on screen for a moment.
 class BoxRecorder {
  public:
-  WarningBoxHook hook();
+  wb::WarningBoxHook hook();
   QStringList prompts() const;
   const QList<BoxSeen>& boxes() const { return boxes_; }
   void clear() { boxes_.clear(); }
@@ -46,12 +54,13 @@ class WindowHarness {
   explicit WindowHarness(const std::function<void(const QString& storedPath)>& prepare = {});
   ~WindowHarness();
 
-  MainWindow& window() { return *window_; }
-  SheetField* txt(int field) { return window_->txt(field); }
+  wb::MainWindow& window() { return *window_; }
+  wb::SheetField* txt(int field) { return window_->txt(field); }
   QString text(int field) { return window_->txt(field)->text(); }
   QString storedPath() const { return dir_.filePath(QStringLiteral("qv26kz")); }
   BoxRecorder& boxes() { return boxes_; }
-  QStringList unexpectedBoxes() const { return watchdog_.unexpected(); }
+  // The modal widgets that no hook answered, closed by the watchdog.
+  QStringList unexpectedBoxes() const;
   int passes() const { return passes_; }
   // The field that has the keyboard focus of the window.
   int focusedField();
@@ -72,8 +81,7 @@ class WindowHarness {
  private:
   QTemporaryDir dir_;
   BoxRecorder boxes_;
-  wbtest::ModalWatchdog watchdog_;
-  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<wb::MainWindow> window_;
   int passes_ = 0;
 };
 
@@ -81,13 +89,4 @@ class WindowHarness {
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
-// Sets up an offscreen QApplication with the program's font and runs the tests.
-int runGuiTests(int argc, char* argv[], QObject& tests);
-
-}  // namespace wb::test
-
-#define WB_GUI_TEST_MAIN(TestClass)                          \
-  int main(int argc, char* argv[]) {                         \
-    TestClass tests;                                         \
-    return wb::test::runGuiTests(argc, argv, tests);         \
-  }
+}  // namespace wbtest

@@ -1,11 +1,15 @@
-// The window itself: its look and layout, start-up from the stored file,
-// the single-instance refusal, the buttons, and saving on every close.
+// The window itself: its look, its layout against a second entry of the
+// layout table, start-up from the stored file, the single-instance refusal,
+// the buttons, and saving on every close.
 
 #include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 
 #include <limits>
 
@@ -16,16 +20,149 @@
 #include "chart/twips.h"
 #include "window_harness.h"
 
-namespace wb::test {
+namespace wbtest {
 namespace {
 
 const QString kSaveFailed = QString::fromUtf8("基本重量を保存できませんでした。");
 
 void storeFigures(const QString& path) { writeFile(path, "4012\r\n3125\r\n"); }
 
+// The load sheet's layout typed again from the aircraft's forms, apart from
+// app/sheet_layout.h, so that a mistyped figure there fails a test. Twips;
+// 15 make a pixel.
+enum class Shown { Plain, Result, Blank };
+
+struct FieldLayout {
+  int field;
+  int caption;  // Lbl(caption), the row's caption
+  int left;
+  int top;
+  bool centred;  // else right-aligned
+  bool editable;
+  int maxLength;  // 0: any length (read-only fields have none)
+  Shown shown;
+  bool fuelTip;
+};
+
+// Every field is 1095 x 270.
+constexpr FieldLayout kFieldLayout[] = {
+    {0, 0, 2160, 600, false, true, 4, Shown::Plain, false},
+    {1, 0, 3480, 600, false, true, 4, Shown::Plain, false},
+    {2, 1, 2160, 1080, false, true, 3, Shown::Plain, false},
+    {3, 1, 3480, 1080, false, false, 0, Shown::Plain, false},
+    {4, 2, 2160, 1440, false, true, 3, Shown::Plain, false},
+    {5, 2, 3480, 1440, false, false, 0, Shown::Plain, false},
+    {6, 3, 2160, 1800, false, true, 3, Shown::Plain, false},
+    {7, 3, 3480, 1800, false, false, 0, Shown::Plain, false},
+    {8, 4, 2160, 2160, false, true, 3, Shown::Plain, false},
+    {9, 4, 3480, 2160, false, false, 0, Shown::Plain, false},
+    {10, 5, 2160, 2520, false, true, 3, Shown::Plain, false},
+    {11, 5, 3480, 2520, false, false, 0, Shown::Plain, false},
+    {12, 6, 2160, 2880, false, true, 3, Shown::Plain, false},
+    {13, 6, 3480, 2880, false, false, 0, Shown::Plain, false},
+    {14, 7, 2160, 3240, false, true, 3, Shown::Plain, false},
+    {15, 7, 3480, 3240, false, false, 0, Shown::Plain, false},
+    {16, 10, 2160, 3720, false, false, 0, Shown::Result, false},
+    {17, 10, 3480, 3720, false, false, 0, Shown::Result, false},
+    {18, 11, 2160, 4200, false, true, 4, Shown::Plain, true},
+    {19, 11, 3480, 4200, false, false, 0, Shown::Blank, false},
+    {20, 12, 2160, 4560, false, false, 0, Shown::Plain, false},
+    {21, 12, 3480, 4560, false, false, 0, Shown::Blank, false},
+    {22, 13, 2160, 4920, false, true, 0, Shown::Plain, false},
+    {23, 13, 3480, 4920, false, false, 0, Shown::Plain, false},
+    {24, 14, 2160, 5400, false, false, 0, Shown::Result, false},
+    {25, 14, 3480, 5400, false, false, 0, Shown::Result, false},
+    {26, 15, 2160, 5880, false, true, 4, Shown::Plain, true},
+    {27, 15, 3480, 5880, false, false, 0, Shown::Blank, false},
+    {28, 16, 2160, 6240, false, false, 0, Shown::Plain, false},
+    {29, 16, 3480, 6240, false, false, 0, Shown::Plain, false},
+    {30, 17, 2160, 6720, false, false, 0, Shown::Result, false},
+    {31, 17, 3480, 6720, false, false, 0, Shown::Result, false},
+    {32, 10, 4800, 3720, true, false, 0, Shown::Result, false},
+    {33, 14, 4800, 5400, true, false, 0, Shown::Result, false},
+    {34, 17, 4800, 6720, true, false, 0, Shown::Result, false},
+};
+
+struct CaptionLayout {
+  int caption;
+  const char* text;
+  int left;
+  int top;
+  int width;
+  int height;
+  bool centred;  // else left-aligned
+  bool fixedSize;  // else it sizes itself to its text
+  bool result;
+};
+
+constexpr CaptionLayout kCaptionLayout[] = {
+    {0, "基本重量", 480, 645, 720, 180, false, false, false},
+    {1, "前席-1", 1200, 1125, 540, 180, false, false, false},
+    {2, "前席-2", 1200, 1485, 540, 180, false, false, false},
+    {3, "後席-1", 1200, 1845, 540, 180, false, false, false},
+    {4, "後席-2", 1200, 2205, 540, 180, false, false, false},
+    {5, "機首貨物", 1200, 2565, 720, 180, false, false, false},
+    {6, "リヤシート", 1200, 2925, 780, 180, false, false, false},
+    {7, "後部貨物", 1200, 3285, 720, 180, false, false, false},
+    {8, "乗員", 480, 1680, 360, 180, false, false, false},
+    {9, "貨物", 480, 2925, 360, 180, false, false, false},
+    {10, "無燃料重量", 480, 3765, 975, 180, false, false, true},
+    {11, "搭載燃料", 480, 4245, 720, 180, false, false, false},
+    {12, "ランプ重量", 480, 4605, 825, 180, false, false, false},
+    {13, "タクシー消費燃料", 480, 4965, 1350, 180, false, false, false},
+    {14, "離陸重量", 480, 5445, 780, 180, false, false, true},
+    {15, "フライト消費燃料", 480, 5925, 1290, 180, false, false, false},
+    {16, "着陸時残燃料", 480, 6285, 1080, 180, false, false, false},
+    {17, "着陸重量", 480, 6765, 780, 180, false, false, true},
+    {18, "重量 (Lbs)", 2190, 240, 1050, 180, true, true, false},
+    {19, "モーメント/100", 3360, 240, 1335, 180, true, false, false},
+    {20, "", 4860, 4245, 1020, 180, false, true, false},
+    {21, "", 4860, 4965, 1020, 180, false, true, false},
+    {22, "", 4860, 5925, 1020, 180, false, true, false},
+    {23, "", 4860, 6285, 60, 180, false, false, false},
+    {24, "最大 300Lbs", 4860, 2565, 960, 180, false, false, false},
+    {25, "最大 400Lbs", 4860, 2925, 960, 180, false, false, false},
+    {26, "最大 120Lbs", 4860, 3285, 960, 180, false, false, false},
+};
+
+struct LineLayout {
+  int line;
+  int x1, y1, x2, y2;
+};
+
+constexpr LineLayout kLineLayout[] = {
+    {0, 1005, 1200, 1005, 2280}, {1, 1005, 2640, 1005, 3360}, {2, 1005, 1200, 1125, 1200},
+    {3, 1110, 2280, 990, 2280},  {4, 1125, 2640, 1005, 2640}, {5, 1110, 3360, 990, 3360},
+    {6, 885, 3000, 1005, 3000},  {7, 1005, 1740, 885, 1740},
+};
+
+// Every button is 1095 x 495 at Top 270; the screen shows print, recalculate, exit.
+struct ButtonLayout {
+  int button;
+  const char* caption;
+  int left;
+};
+
+constexpr ButtonLayout kButtonLayout[] = {
+    {0, "印　刷", 8160},
+    {2, "再計算", 9360},
+    {1, "終　了", 10560},
+};
+
+QString columnName(int left) {
+  return QString::fromUtf8(left == 2160 ? "重量 (Lbs)" : left == 3480 ? "モーメント/100" : "重心");
+}
+
+// One data row per typed row, named after its control, "txt(6)".
+template <typename Row, std::size_t N>
+void addTypedRows(const Row (&rows)[N], const char* name, int Row::*control) {
+  QTest::addColumn<int>("row");
+  for (std::size_t row = 0; row < N; ++row) QTest::addRow(name, rows[row].*control) << int(row);
+}
+
 }  // namespace
 
-class WindowLifecycleTest : public QObject {
+class WindowLifecycleTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -34,7 +171,12 @@ class WindowLifecycleTest : public QObject {
   void fieldLayout();
   void accessibleNames_data();
   void accessibleNames();
-  void captionsLinesAndButtons();
+  void captionLayout_data();
+  void captionLayout();
+  void bracketLines_data();
+  void bracketLines();
+  void buttons_data();
+  void buttons();
   void chartLiesBelowEverything();
   void coloursFollowThePalette();
   void startUpFillsStoredFiguresAndRunsOnePass();
@@ -50,7 +192,7 @@ class WindowLifecycleTest : public QObject {
 
 void WindowLifecycleTest::titleSizeAndFrame() {
   WindowHarness h;
-  MainWindow& w = h.window();
+  wb::MainWindow& w = h.window();
   QCOMPARE(w.windowTitle(), QString(" Quillmont 26 TARVEN   Weight & Balance  - Version 1.4"));
   QCOMPARE(w.size(), QSize(831, 484));
   QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -61,32 +203,35 @@ void WindowLifecycleTest::titleSizeAndFrame() {
   QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(!w.windowIcon().isNull());
-  QCOMPARE(w.windowIcon().availableSizes(), windowIcon().availableSizes());
+  QCOMPARE(w.windowIcon().availableSizes(), wb::windowIcon().availableSizes());
   // Centred on the screen.
   const QPoint centre = w.screen()->availableGeometry().center();
   QVERIFY((w.geometry().center() - centre).manhattanLength() < 40);
 }
 
-void WindowLifecycleTest::fieldLayout_data() {
-  QTest::addColumn<int>("field");
-  for (const FieldSpec& row : kFields) QTest::addRow("txt(%d)", row.index) << row.index;
-}
+void WindowLifecycleTest::fieldLayout_data() { addTypedRows(kFieldLayout, "txt(%d)", &FieldLayout::field); }
 
 void WindowLifecycleTest::fieldLayout() {
-  QFETCH(int, field);
+  QFETCH(int, row);
+  const FieldLayout& typed = kFieldLayout[row];
   WindowHarness h;
-  const FieldSpec& row = kFields[field];
-  SheetField* txt = h.txt(field);
-  const int left = row.column == Column::Weight ? 2160 : row.column == Column::Moment ? 3480 : 4800;
-  QCOMPARE(txt->geometry(), QRect(left / 15, row.top / 15, 73, 18));
-  QCOMPARE(txt->isReadOnly(), !row.editable);
+  wb::SheetField* txt = h.txt(typed.field);
+  QCOMPARE(txt->geometry(), QRect(typed.left / 15, typed.top / 15, 1095 / 15, 270 / 15));
+  QCOMPARE(txt->isReadOnly(), !typed.editable);
   // No limit is no limit: not Qt's default of 32767.
-  QCOMPARE(txt->maxLength(), row.maxLength > 0 ? row.maxLength : std::numeric_limits<int>::max());
-  QCOMPARE(txt->focusPolicy(), row.editable ? Qt::StrongFocus : Qt::ClickFocus);
+  QCOMPARE(txt->maxLength(), typed.maxLength > 0 ? typed.maxLength : std::numeric_limits<int>::max());
+  QCOMPARE(txt->focusPolicy(), typed.editable ? Qt::StrongFocus : Qt::ClickFocus);
   const Qt::Alignment horizontal = txt->alignment() & Qt::AlignHorizontal_Mask;
-  QCOMPARE(horizontal, row.column == Column::Cg ? Qt::AlignHCenter : Qt::AlignRight);
-  QCOMPARE(txt->toolTip(), field == 18 || field == 26 ? QString(" 1GAL = 6Lbs ") : QString());
-  QCOMPARE(txt->font().bold(), row.look == Look::Result);
+  QCOMPARE(horizontal, typed.centred ? Qt::AlignHCenter : Qt::AlignRight);
+  QCOMPARE(txt->toolTip(), typed.fuelTip ? QString(" 1GAL = 6Lbs ") : QString());
+  QCOMPARE(txt->font().bold(), typed.shown == Shown::Result);
+  const QPalette& palette = h.window().palette();
+  QCOMPARE(txt->palette().color(QPalette::Text),
+           palette.color(typed.shown == Shown::Result ? QPalette::Highlight : QPalette::Text));
+  QCOMPARE(txt->palette().color(QPalette::Base),
+           palette.color(typed.shown == Shown::Blank ? QPalette::Button : QPalette::Base));
+  const CaptionLayout& caption = kCaptionLayout[typed.caption];
+  QCOMPARE(txt->accessibleName(), QString::fromUtf8(caption.text) + u' ' + columnName(typed.left));
   QCOMPARE(txt->text(), QString());  // no stored file, no basic figures
 }
 
@@ -108,37 +253,61 @@ void WindowLifecycleTest::accessibleNames() {
   QCOMPARE(h.txt(field)->accessibleName(), name);
 }
 
-void WindowLifecycleTest::captionsLinesAndButtons() {
+void WindowLifecycleTest::captionLayout_data() { addTypedRows(kCaptionLayout, "Lbl(%d)", &CaptionLayout::caption); }
+
+void WindowLifecycleTest::captionLayout() {
+  QFETCH(int, row);
+  const CaptionLayout& typed = kCaptionLayout[row];
   WindowHarness h;
-  MainWindow& w = h.window();
-  for (const CaptionSpec& row : kCaptions) {
-    QLabel* label = w.lbl(row.index);
-    QCOMPARE(label->text(), QString::fromUtf8(row.text.data(), int(row.text.size())));
-    QCOMPARE(label->pos(), QPoint(row.left / 15, row.top / 15));
-    QCOMPARE(label->font().bold(), row.look == Look::Result);
+  QLabel* label = h.window().lbl(typed.caption);
+  QCOMPARE(label->text(), QString::fromUtf8(typed.text));
+  QCOMPARE(label->pos(), QPoint(typed.left / 15, typed.top / 15));
+  const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
+  QCOMPARE(horizontal, typed.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+  QCOMPARE(label->font().bold(), typed.result);
+  // A caption that fits its text shows no trace of its layout size, which
+  // only the layout table holds.
+  if (typed.fixedSize) {
+    QCOMPARE(label->size(), QSize(typed.width / 15, typed.height / 15));
+  } else if (!label->text().isEmpty()) {
+    QCOMPARE(label->size(), label->sizeHint());
   }
-  QCOMPARE(w.lbl(6)->text(), QString::fromUtf8("リヤシート"));
-  QCOMPARE(w.lbl(18)->size(), QSize(70, 12));
+  const wb::CaptionSpec& code = wb::kCaptions.at(typed.caption);
+  QCOMPARE(QSize(code.width, code.height), QSize(typed.width, typed.height));
+  QCOMPARE(code.sizing == wb::Sizing::Fixed, typed.fixedSize);
+}
 
-  // Lne(0), the spine of the occupants bracket, and Lne(7), its middle tick.
-  QCOMPARE(w.lne(0)->geometry(), QRect(67, 80, 1, 73));
-  QCOMPARE(w.lne(7)->geometry(), QRect(59, 116, 9, 1));
+void WindowLifecycleTest::bracketLines_data() { addTypedRows(kLineLayout, "Lne(%d)", &LineLayout::line); }
 
-  const QList<QPair<QString, int>> buttons{
-      {QString::fromUtf8("印　刷"), 8160}, {QString::fromUtf8("終　了"), 10560},
-      {QString::fromUtf8("再計算"), 9360}};
-  for (int n = 0; n < 3; ++n) {
-    QPushButton* cmd = w.cmd(n);
-    QCOMPARE(cmd->text(), buttons[n].first);
-    QCOMPARE(cmd->accessibleName(), buttons[n].first);
-    QCOMPARE(cmd->geometry(), QRect(buttons[n].second / 15, 18, 73, 33));
-    QCOMPARE(cmd->cursor().shape(), pointingHandCursor().shape());
-  }
+void WindowLifecycleTest::bracketLines() {
+  QFETCH(int, row);
+  const LineLayout& typed = kLineLayout[row];
+  WindowHarness h;
+  // One pixel wide, both end points included.
+  const QRect expected(std::min(typed.x1, typed.x2) / 15, std::min(typed.y1, typed.y2) / 15,
+                       std::abs(typed.x2 - typed.x1) / 15 + 1, std::abs(typed.y2 - typed.y1) / 15 + 1);
+  QCOMPARE(h.window().lne(typed.line)->geometry(), expected);
+  // Which end is which does not show on the screen.
+  const wb::LineSpec& code = wb::kBracketLines.at(typed.line);
+  QCOMPARE(QLine(code.x1, code.y1, code.x2, code.y2), QLine(typed.x1, typed.y1, typed.x2, typed.y2));
+}
+
+void WindowLifecycleTest::buttons_data() { addTypedRows(kButtonLayout, "cmd(%d)", &ButtonLayout::button); }
+
+void WindowLifecycleTest::buttons() {
+  QFETCH(int, row);
+  const ButtonLayout& typed = kButtonLayout[row];
+  WindowHarness h;
+  QPushButton* cmd = h.window().cmd(typed.button);
+  QCOMPARE(cmd->text(), QString::fromUtf8(typed.caption));
+  QCOMPARE(cmd->accessibleName(), QString::fromUtf8(typed.caption));
+  QCOMPARE(cmd->geometry(), QRect(typed.left / 15, 270 / 15, 1095 / 15, 495 / 15));
+  QCOMPARE(cmd->cursor().shape(), wb::pointingHandCursor().shape());
 }
 
 void WindowLifecycleTest::chartLiesBelowEverything() {
   WindowHarness h;
-  MainWindow& w = h.window();
+  wb::MainWindow& w = h.window();
   const QList<QWidget*> children = w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   QVERIFY(!children.isEmpty());
   QCOMPARE(children.first(), static_cast<QWidget*>(w.chart()));  // lowest in the stack
@@ -150,7 +319,7 @@ void WindowLifecycleTest::chartLiesBelowEverything() {
 
 void WindowLifecycleTest::coloursFollowThePalette() {
   WindowHarness h;
-  MainWindow& w = h.window();
+  wb::MainWindow& w = h.window();
   auto check = [&](const QPalette& palette) {
     for (int field : {16, 17, 24, 25, 30, 31, 32, 33, 34}) {
       QCOMPARE(h.txt(field)->palette().color(QPalette::Text), palette.color(QPalette::Highlight));
@@ -189,9 +358,9 @@ void WindowLifecycleTest::startUpFillsStoredFiguresAndRunsOnePass() {
     QTemporaryDir dir;
     const QString path = dir.filePath("qv26kz");
     storeFigures(path);
-    MainWindow window(path);
+    wb::MainWindow window(path);
     passes = 0;
-    connect(&window, &MainWindow::resultsShown, [&passes] { ++passes; });
+    connect(&window, &wb::MainWindow::resultsShown, [&passes] { ++passes; });
     window.loadSheet();
     QCOMPARE(passes, 1);
     QCOMPARE(window.txt(0)->text(), QString("4012"));
@@ -207,29 +376,30 @@ void WindowLifecycleTest::startUpFillsStoredFiguresAndRunsOnePass() {
 
 void WindowLifecycleTest::startUpWithoutStoredFile() {
   WindowHarness h;
-  for (int field = 0; field < kFieldCount; ++field) QCOMPARE(h.text(field), QString());
+  for (int field = 0; field < wb::kFieldCount; ++field) QCOMPARE(h.text(field), QString());
   QCOMPARE(h.passes(), 0);  // the guard stops the start-up pass
   QCOMPARE(h.focusedField(), 0);
   QVERIFY(!QFile::exists(h.storedPath()));
 }
 
 void WindowLifecycleTest::secondInstanceIsRefused() {
+  expectBoxes();
   QTemporaryDir dir;
   const QString path = dir.filePath("qv26kz");
   writeFile(path, "3600\r\n2900\r\n");
 
   BoxRecorder boxes;
-  StartUpOptions options;
+  wb::StartUpOptions options;
   options.storedFiguresPath = path;
   options.warningBoxHook = boxes.hook();
   {
-    RunningProgram first = startProgram(options);
+    wb::RunningProgram first = wb::startProgram(options);
     QVERIFY(first.window != nullptr);
     QVERIFY(first.window->isVisible());
-    QCOMPARE(first.window->windowTitle(), QString::fromUtf8(kWindowTitle));
+    QCOMPARE(first.window->windowTitle(), QString::fromUtf8(wb::kWindowTitle));
     first.window->txt(0)->setText("4444");
 
-    RunningProgram second = startProgram(options);
+    wb::RunningProgram second = wb::startProgram(options);
     QVERIFY(second.window == nullptr);
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().first().text,
@@ -240,7 +410,7 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
     first.window->setWarningBoxHook({});
   }
   // With the first one gone, the next start is accepted.
-  RunningProgram third = startProgram(options);
+  wb::RunningProgram third = wb::startProgram(options);
   QVERIFY(third.window != nullptr);
   QCOMPARE(third.window->txt(0)->text(), QString("3600"));
 }
@@ -277,6 +447,7 @@ void WindowLifecycleTest::closeSavesTheBasicFigures() {
 }
 
 void WindowLifecycleTest::failedSaveIsReportedAndTheWindowCloses() {
+  expectBoxes();
   // A folder where the file should be: nothing can be written there.
   WindowHarness h([](const QString& path) { QVERIFY(QDir().mkpath(path)); });
   h.txt(0)->setText("3600");
@@ -295,7 +466,7 @@ void WindowLifecycleTest::printShowsHourglassOnlyForAMouseClick() {
   h.window().setPrintFunction([&](QWidget* window) {
     hourglassWhilePrinting << (QApplication::overrideCursor() != nullptr &&
                                QApplication::overrideCursor()->shape() == Qt::WaitCursor);
-    return PrintResult{window == &h.window(), {}};
+    return wb::PrintResult{window == &h.window(), {}};
   });
   QTest::mouseClick(h.window().cmd(0), Qt::LeftButton);
   QCOMPARE(hourglassWhilePrinting, QList<bool>{true});
@@ -314,7 +485,7 @@ void WindowLifecycleTest::hourglassStaysAfterAPressReleasedElsewhere() {
   int prints = 0;
   h.window().setPrintFunction([&](QWidget*) {
     ++prints;
-    return PrintResult{true, {}};
+    return wb::PrintResult{true, {}};
   });
   QPushButton* print = h.window().cmd(0);
   QTest::mousePress(print, Qt::RightButton);  // any button
@@ -332,6 +503,7 @@ void WindowLifecycleTest::hourglassStaysAfterAPressReleasedElsewhere() {
 }
 
 void WindowLifecycleTest::failedPrintIsReported() {
+  expectBoxes();
   WindowHarness h;
   h.typeInto(2, "170");
   bool hourglassAtTheBox = true;
@@ -340,7 +512,7 @@ void WindowLifecycleTest::failedPrintIsReported() {
     hook(box);
   });
   h.window().setPrintFunction(
-      [](QWidget*) { return PrintResult{false, QString::fromUtf8("プリンターがありません。")}; });
+      [](QWidget*) { return wb::PrintResult{false, QString::fromUtf8("プリンターがありません。")}; });
   QTest::mouseClick(h.window().cmd(0), Qt::LeftButton);
   h.settle();
   QCOMPARE(h.boxes().boxes().size(), 1);
@@ -351,7 +523,7 @@ void WindowLifecycleTest::failedPrintIsReported() {
   QVERIFY(h.window().isVisible());
 }
 
-}  // namespace wb::test
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::test::WindowLifecycleTest)
+WBTEST_GUI_MAIN(wbtest::WindowLifecycleTest)
 #include "window_lifecycle_test.moc"

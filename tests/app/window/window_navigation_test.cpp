@@ -9,9 +9,9 @@
 #include "app/sheet_layout.h"
 #include "window_harness.h"
 
-namespace wb::test {
+namespace wbtest {
 
-class WindowNavigationTest : public QObject {
+class WindowNavigationTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -40,7 +40,7 @@ void WindowNavigationTest::enterWalk_data() {
 void WindowNavigationTest::enterWalk() {
   QFETCH(int, from);
   QFETCH(int, to);
-  QCOMPARE(enterTarget(from), std::optional<int>(to));
+  QCOMPARE(wb::enterTarget(from), std::optional<int>(to));
 
   // The basic figures stay empty: no pass, so nothing can warn on the way.
   WindowHarness h;
@@ -55,9 +55,9 @@ void WindowNavigationTest::enterWalk() {
 
 void WindowNavigationTest::enterInAResultFieldOnlyClearsWarned() {
   WindowHarness h;
-  for (int field = 0; field < kFieldCount; ++field) {
-    if (kFields[field].editable) continue;
-    QCOMPARE(enterTarget(field), std::nullopt);
+  for (int field = 0; field < wb::kFieldCount; ++field) {
+    if (wb::kFields[field].editable) continue;
+    QCOMPARE(wb::enterTarget(field), std::nullopt);
     h.clickInto(field);
     h.window().sheet().warned = -1;
     h.press(Qt::Key_Return);
@@ -66,15 +66,27 @@ void WindowNavigationTest::enterInAResultFieldOnlyClearsWarned() {
   }
 }
 
+namespace {
+
+// The Tab order typed again: the entry fields down the sheet, then the
+// buttons print, exit, recalculate (not in their order on the screen).
+const QList<QPair<bool, int>> kTabStops{{false, 0},  {false, 1},  {false, 2},  {false, 4},  {false, 6},
+                                        {false, 8},  {false, 10}, {false, 12}, {false, 14}, {false, 18},
+                                        {false, 22}, {false, 26}, {true, 0},   {true, 1},   {true, 2}};
+
+QWidget* tabStop(WindowHarness& h, const QPair<bool, int>& stop) {
+  return stop.first ? static_cast<QWidget*>(h.window().cmd(stop.second)) : h.txt(stop.second);
+}
+
+}  // namespace
+
 void WindowNavigationTest::tabOrder() {
   WindowHarness h;
   QCOMPARE(h.focusedField(), 0);
   // Two rounds: from cmd(2) the Tab key comes back to txt(0).
   for (int round = 0; round < 2; ++round) {
-    for (const TabStop& stop : kTabOrder) {
-      QWidget* expected = stop.isButton ? static_cast<QWidget*>(h.window().cmd(stop.index))
-                                        : h.txt(stop.index);
-      QCOMPARE(h.window().focusWidget(), expected);
+    for (const auto& stop : kTabStops) {
+      QCOMPARE(h.window().focusWidget(), tabStop(h, stop));
       h.press(Qt::Key_Tab);
     }
   }
@@ -85,11 +97,9 @@ void WindowNavigationTest::tabOrder() {
 
 void WindowNavigationTest::backtabOrder() {
   WindowHarness h;
-  for (auto stop = kTabOrder.rbegin(); stop != kTabOrder.rend(); ++stop) {
+  for (auto stop = kTabStops.crbegin(); stop != kTabStops.crend(); ++stop) {
     h.press(Qt::Key_Tab, Qt::ShiftModifier);
-    QWidget* expected = stop->isButton ? static_cast<QWidget*>(h.window().cmd(stop->index))
-                                       : h.txt(stop->index);
-    QCOMPARE(h.window().focusWidget(), expected);
+    QCOMPARE(h.window().focusWidget(), tabStop(h, *stop));
   }
 }
 
@@ -149,7 +159,7 @@ void WindowNavigationTest::keysThatClearWarned() {
   QFETCH(int, key);
   QFETCH(QString, text);
   QFETCH(bool, clears);
-  QCOMPARE(typesCharacter(key, text), clears);
+  QCOMPARE(wb::typesCharacter(key, text), clears);
 
   // Through the field itself, in a result field so that no key changes text.
   WindowHarness h;
@@ -166,7 +176,7 @@ void WindowNavigationTest::startsWithFocusInBasicWeight() {
   QVERIFY(h.txt(0)->hasFocus());
 }
 
-}  // namespace wb::test
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::test::WindowNavigationTest)
+WBTEST_GUI_MAIN(wbtest::WindowNavigationTest)
 #include "window_navigation_test.moc"

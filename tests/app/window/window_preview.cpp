@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/sheet_field.h"
 #include "app/start_up.h"
+#include "tests/support/worked_example.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -28,10 +29,7 @@ int main(int argc, char* argv[]) {
   window.activateWindow();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
-  const QList<QPair<int, const char*>> entries{
-      {0, "4012"}, {1, "3125"}, {2, "170"}, {4, "155"}, {10, "50"},
-      {12, "20"},  {14, "30"},  {18, "600"}, {22, "24"}, {26, "300"}};
-  for (const auto& [field, keys] : entries) {
+  for (const auto& [field, keys] : wbtest::kWorkedExample) {
     QTest::mouseClick(window.txt(field), Qt::LeftButton);
     QTest::keyClicks(window.txt(field), keys);
   }

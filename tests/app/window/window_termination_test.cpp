@@ -9,9 +9,9 @@
 #include "app/termination_signals.h"
 #include "window_harness.h"
 
-namespace wb::test {
+namespace wbtest {
 
-class WindowTerminationTest : public QObject {
+class WindowTerminationTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -32,7 +32,7 @@ void WindowTerminationTest::signalClosesAndSaves() {
   h.typeInto(0, "3600");
   h.press(Qt::Key_Return);
   h.typeKeys("2900");
-  closeOnTermination(&h.window());
+  wb::closeOnTermination(&h.window());
   QVERIFY(std::raise(signalNumber) == 0);
   QTRY_VERIFY(!h.window().isVisible());
   QCOMPARE(readFile(h.storedPath()), QByteArray("3600\r\n2900\r\n"));
@@ -42,7 +42,7 @@ void WindowTerminationTest::signalClosesAndSaves() {
 void WindowTerminationTest::failedSaveOnASignalOpensNoBox() {
   WindowHarness h([](const QString& path) { QVERIFY(QDir().mkpath(path)); });
   h.typeInto(0, "3600");
-  closeOnTermination(&h.window());
+  wb::closeOnTermination(&h.window());
   QVERIFY(std::raise(SIGTERM) == 0);
   QTRY_VERIFY(!h.window().isVisible());
   QTest::qWait(300);  // a box would have been caught by now
@@ -50,7 +50,7 @@ void WindowTerminationTest::failedSaveOnASignalOpensNoBox() {
   QCOMPARE(h.unexpectedBoxes(), QStringList());
 }
 
-}  // namespace wb::test
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::test::WindowTerminationTest)
+WBTEST_GUI_MAIN(wbtest::WindowTerminationTest)
 #include "window_termination_test.moc"

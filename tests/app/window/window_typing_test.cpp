@@ -12,11 +12,12 @@
 #include "chart/load_markers.h"
 #include "chart/loading_chart.h"
 #include "engine/load_sheet.h"
+#include "tests/support/worked_example.h"
 #include "window_harness.h"
 
-namespace wb::test {
+namespace wbtest {
 
-class WindowTypingTest : public QObject {
+class WindowTypingTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -61,8 +62,8 @@ void WindowTypingTest::typicalRoadKeystrokeByKeystroke() {
   QCOMPARE(h.text(32), QString(" 77.71"));
   QVERIFY(h.window().sheet().txt[32] == " 77.71");
   // The zero-fuel marker stands where this pass placed it.
-  const MarkerSet expected = placeMarkers(h.window().sheet());
-  const MarkerPlacement& zeroFuel = h.window().chart()->markers()[0];
+  const wb::MarkerSet expected = wb::placeMarkers(h.window().sheet());
+  const wb::MarkerPlacement& zeroFuel = h.window().chart()->markers()[0];
   QVERIFY(expected[0].shown);
   QVERIFY(zeroFuel.shown);
   QCOMPARE(zeroFuel.top, expected[0].top);
@@ -105,7 +106,7 @@ void WindowTypingTest::onePassPerChange() {
   QCOMPARE(h.passes() - before, passes);
 
   // Backspace is a change too; pressing it in an empty field is none.
-  if (kFields[field].editable) {
+  if (wb::kFields[field].editable) {
     h.txt(field)->selectAll();
     const int atFull = h.passes();
     h.press(Qt::Key_Backspace);
@@ -137,7 +138,7 @@ void WindowTypingTest::basicFiguresRecalculateAtOnce() {
   QTest::keyClicks(h.txt(0), "401");
   for (int field : {3, 16, 17, 20, 24, 25, 30, 31, 32, 33, 34}) QCOMPARE(h.text(field), QString());
   for (int caption = 20; caption <= 23; ++caption) QCOMPARE(h.window().lbl(caption)->text(), QString());
-  for (const MarkerPlacement& marker : h.window().chart()->markers()) QVERIFY(!marker.shown);
+  for (const wb::MarkerPlacement& marker : h.window().chart()->markers()) QVERIFY(!marker.shown);
   QCOMPARE(h.text(2), QString("170"));
   QTest::keyClicks(h.txt(0), "2");
   QCOMPARE(h.text(16), QString("4182"));
@@ -176,7 +177,7 @@ void WindowTypingTest::resultWritesStartNoPass() {
   const int before = h.passes();
   h.typeInto(18, "6");
   QCOMPARE(h.passes(), before + 1);
-  for (const FieldSpec& row : kFields) {
+  for (const wb::FieldSpec& row : wb::kFields) {
     QCOMPARE(h.text(row.index), QString::fromStdString(h.window().sheet().txt[row.index]));
   }
   // Setting a field to the text it holds is no change.
@@ -204,10 +205,7 @@ void WindowTypingTest::workedExample() {
   QFETCH(QStringList, results);
   QFETCH(QStringList, gallons);
   WindowHarness h;
-  h.enterBasicFigures("4012", "3125");
-  const QList<QPair<int, QString>> entries{{2, "170"}, {4, "155"},  {10, "50"}, {12, "20"},
-                                           {14, "30"}, {18, "600"}, {22, taxi}, {26, "300"}};
-  for (const auto& [field, keys] : entries) h.typeInto(field, keys);
+  for (const auto& [field, keys] : kWorkedExample) h.typeInto(field, field == 22 ? taxi : QString::fromLatin1(keys));
 
   for (const QString& result : results) {
     const int field = result.section('=', 0, 0).toInt();
@@ -340,7 +338,7 @@ void WindowTypingTest::greyFieldsStayEmpty() {
   for (int field : {19, 21, 27}) QCOMPARE(h.text(field), QString());
 }
 
-}  // namespace wb::test
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::test::WindowTypingTest)
+WBTEST_GUI_MAIN(wbtest::WindowTypingTest)
 #include "window_typing_test.moc"

@@ -8,7 +8,7 @@
 
 #include "window_harness.h"
 
-namespace wb::test {
+namespace wbtest {
 namespace {
 
 const QString kFront1 = QString::fromUtf8(
@@ -24,7 +24,7 @@ const QString kFlight = QString::fromUtf8("フライト消費燃料が使用可�
 
 }  // namespace
 
-class WindowWarningsTest : public QObject {
+class WindowWarningsTest : public WindowTest {
   Q_OBJECT
 
  private slots:
@@ -47,6 +47,7 @@ class WindowWarningsTest : public QObject {
 };
 
 void WindowWarningsTest::warningBoxForm() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(2, "201");
@@ -59,6 +60,7 @@ void WindowWarningsTest::warningBoxForm() {
 }
 
 void WindowWarningsTest::seatWarnsOnTheThirdDigit() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.clickInto(2);
@@ -98,6 +100,7 @@ void WindowWarningsTest::stationLimits() {
   QFETCH(int, field);
   QFETCH(QString, keys);
   QFETCH(QString, warning);
+  if (!warning.isEmpty()) expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(field, keys);
@@ -109,6 +112,7 @@ void WindowWarningsTest::stationLimits() {
 }
 
 void WindowWarningsTest::firstFailingStationOnly() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(4, "250");
@@ -135,6 +139,7 @@ void WindowWarningsTest::firstFailingStationOnly() {
 }
 
 void WindowWarningsTest::windowDeactivationIsNotLeaving() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(18, "100");
@@ -161,6 +166,7 @@ void WindowWarningsTest::windowDeactivationIsNotLeaving() {
 }
 
 void WindowWarningsTest::taxiWarningOnEnterThenMovesOn() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(18, "100");
@@ -180,6 +186,7 @@ void WindowWarningsTest::taxiWarningOnEnterThenMovesOn() {
 }
 
 void WindowWarningsTest::flightWarningOnEnterRepeats() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(18, "100");
@@ -202,6 +209,7 @@ void WindowWarningsTest::noSecondWarningAfterTabOrClick_data() {
 
 void WindowWarningsTest::noSecondWarningAfterTabOrClick() {
   QFETCH(bool, byTab);
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(18, "100");
@@ -248,6 +256,7 @@ void WindowWarningsTest::basicWeightOnLeaving_data() {
 void WindowWarningsTest::basicWeightOnLeaving() {
   QFETCH(QString, weight);
   QFETCH(bool, warns);
+  if (warns) expectBoxes();
   WindowHarness h;
   h.typeInto(0, weight);
   QCOMPARE(h.boxes().prompts(), QStringList());  // typing alone never warns here
@@ -258,6 +267,7 @@ void WindowWarningsTest::basicWeightOnLeaving() {
 }
 
 void WindowWarningsTest::clearButtonWarnsOnce() {
+  expectBoxes();
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(2, "170");
@@ -310,7 +320,10 @@ void WindowWarningsTest::buttonPressThatWarnsLeavesNothingHeld_data() {
 // release. The click may be lost, but nothing may stay held.
 void WindowWarningsTest::buttonPressThatWarnsLeavesNothingHeld() {
   QFETCH(int, button);
+  expectBoxes();
   WindowHarness h;
+  // The second press on print really prints: no page for the machine's printer.
+  h.window().setPrintFunction([](QWidget*) { return wb::PrintResult{true, {}}; });
   h.typeInto(0, "5501");
   QTest::mousePress(h.window().cmd(button), Qt::LeftButton);
   h.settle();
@@ -330,10 +343,11 @@ void WindowWarningsTest::buttonPressThatWarnsLeavesNothingHeld() {
     QTest::mouseRelease(h.window().cmd(0), Qt::LeftButton);
     h.settle();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(h.boxes().prompts(), QStringList());
   }
 }
 
-}  // namespace wb::test
+}  // namespace wbtest
 
-WB_GUI_TEST_MAIN(wb::test::WindowWarningsTest)
+WBTEST_GUI_MAIN(wbtest::WindowWarningsTest)
 #include "window_warnings_test.moc"
