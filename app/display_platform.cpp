@@ -185,11 +185,11 @@ void saveFiguresOnDisplayLoss(MainWindow* window) {
   const auto copy = [window] {
     QMutexLocker lock(&figuresCopy.lock);
     figuresCopy.path = window->storedFiguresPath();
-    figuresCopy.weightText = window->txt(0)->text();
-    figuresCopy.momentText = window->txt(1)->text();
+    figuresCopy.weightText = window->txt(BasicWeight)->text();
+    figuresCopy.momentText = window->txt(BasicMoment)->text();
   };
   copy();
-  for (int field : {0, 1}) {
+  for (int field : {BasicWeight, BasicMoment}) {
     QObject::connect(window->txt(field), &QLineEdit::textChanged, window, copy);
   }
   static const bool installed = [] {

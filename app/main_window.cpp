@@ -49,7 +49,7 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
   widgets_ = buildSheetWidgets(this);
   applySheetColours(widgets_, palette());
   navigation_ = std::make_unique<Navigation>(*this);
-  for (int field : {0, 1}) {
+  for (int field : {BasicWeight, BasicMoment}) {
     connect(txt(field), &QLineEdit::textEdited, this, [this] { basicFiguresTyped_ = true; });
   }
 }
@@ -58,12 +58,12 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
 MainWindow::~MainWindow() { navigation_.reset(); }
 
 void MainWindow::loadSheet() {
-  for (int field : {0, 1, 12, 22}) txt(field)->clear();
+  for (int field : {BasicWeight, BasicMoment, SeatCargoWeight, TaxiFuel}) txt(field)->clear();
   const StoredFigures stored = readStoredFigures(storedFiguresPath_);
   storedFileUnreadable_ = stored.unreadable;
   // Filling the two fields is not a change of the user's: start-up ends
   // with one pass over both figures, not one pass per field.
-  for (const auto& [field, text] : {std::pair{0, stored.weightText}, {1, stored.momentText}}) {
+  for (const auto& [field, text] : {std::pair{BasicWeight, stored.weightText}, {BasicMoment, stored.momentText}}) {
     const QSignalBlocker quiet(txt(field));
     txt(field)->setText(text);
     sheet_.txt.at(field) = text.toStdString();
@@ -73,8 +73,8 @@ void MainWindow::loadSheet() {
 
 void MainWindow::showCentred() {
   placeOnScreen(this);
-  txt(0)->selectAll();
-  txt(0)->setFocus(Qt::OtherFocusReason);
+  txt(BasicWeight)->selectAll();
+  txt(BasicWeight)->setFocus(Qt::OtherFocusReason);
   show();
 }
 
@@ -116,7 +116,7 @@ void MainWindow::saveStoredFigures() {
   // Its figures never reached the fields, so two empty lines would only
   // wipe them; nothing the user typed is lost by keeping it.
   if (storedFileUnreadable_ && !basicFiguresTyped_) return;
-  const SaveResult result = writeStoredFigures(storedFiguresPath_, txt(0)->text(), txt(1)->text());
+  const SaveResult result = writeStoredFigures(storedFiguresPath_, txt(BasicWeight)->text(), txt(BasicMoment)->text());
   if (result.saved) return;
   const QString message = QString::fromUtf8("基本重量を保存できませんでした。\n") + result.problem;
   // A box would hold up a shutdown: nobody is there to answer it.
@@ -128,7 +128,7 @@ void MainWindow::saveStoredFigures() {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange && widgets_.txt[0] != nullptr) {
+  if (event->type() == QEvent::PaletteChange && widgets_.txt[BasicWeight] != nullptr) {
     applySheetColours(widgets_, palette());
   }
   QWidget::changeEvent(event);

@@ -133,7 +133,7 @@ void Navigation::print() {
 // is left as it is.
 void Navigation::clearEntries() {
   for (int field : kClearedFields) window_.txt(field)->setText(QString());
-  window_.txt(2)->setFocus(Qt::OtherFocusReason);
+  window_.txt(Front1Weight)->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigation::showHourglass() {

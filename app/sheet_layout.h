@@ -78,6 +78,15 @@ inline constexpr std::array<FieldSpec, kFieldCount> kFields{{
     {33, 14, Column::Cg, 5400, Align::Centre, false, 0, Look::Result, false},
     {34, 17, Column::Cg, 6720, Align::Centre, false, 0, Look::Result, false},
 }};
+// One answer to "which fields are entries": the layout's editable fields are
+// exactly the engine's entry fields, each at its own index.
+constexpr bool layoutAgreesWithEntries() {
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (kFields[field].index != field || kFields[field].editable != isEntryField(field)) return false;
+  }
+  return true;
+}
+static_assert(layoutAgreesWithEntries(), "editable fields differ from the engine's entry fields");
 
 constexpr int columnLeft(Column column) {
   switch (column) {
@@ -193,7 +202,8 @@ inline constexpr std::array<TabStop, 15> kTabOrder{{
 
 // The fields the clear button empties, in this order; the basic empty
 // figures, the rear-seat cargo and the taxi burn keep their texts.
-inline constexpr std::array<int, 8> kClearedFields{2, 4, 6, 8, 10, 14, 18, 26};
+inline constexpr std::array<int, 8> kClearedFields{
+    Front1Weight, Front2Weight, Rear1Weight, Rear2Weight, NoseCargoWeight, AftCargoWeight, FuelLoaded, FlightFuel};
 
 // Where Enter in txt(field) sends the focus: the next entry field down the
 // sheet, txt(26) wrapping to txt(0). Nothing for a result field.

@@ -71,13 +71,13 @@ MarkerPlacement place(const LoadPointSource& source) {
 MarkerSet placeMarkers(const LoadSheet& sheet) {
   MarkerSet markers;
   markers[static_cast<int>(LoadPoint::ZeroFuel)] =
-      place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[32], "ZFW ", false,
+      place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[ZeroFuelCg], "ZFW ", false,
              sheet.zeroFuelMomentValid});
   markers[static_cast<int>(LoadPoint::Takeoff)] =
-      place({sheet.takeoffWeight, sheet.takeoffMoment, sheet.txt[33], "DEP ",
+      place({sheet.takeoffWeight, sheet.takeoffMoment, sheet.txt[TakeoffCg], "DEP ",
              sheet.fuelLoaded == 0, sheet.takeoffMomentValid});
   markers[static_cast<int>(LoadPoint::Landing)] =
-      place({sheet.landingWeight, sheet.landingMoment, sheet.txt[34], "ARR ",
+      place({sheet.landingWeight, sheet.landingMoment, sheet.txt[LandingCg], "ARR ",
              sheet.flightFuel == 0.0, sheet.landingMomentValid});
   return markers;
 }

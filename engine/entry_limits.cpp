@@ -17,40 +17,41 @@ struct LimitRow {
 // is strictly greater-than, although the messages say "or more".
 constexpr std::array<LimitRow, 8> kStationRows{{
     {[](const LoadSheet& s) { return s.front1Weight > 200; },
-     {"前席-1の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", 2, false}},
+     {"前席-1の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", Front1Weight, false}},
     {[](const LoadSheet& s) { return s.front2Weight > 200; },
-     {"前席-2の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", 4, false}},
+     {"前席-2の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", Front2Weight, false}},
     {[](const LoadSheet& s) { return s.rear1Weight > 200; },
-     {"後席-1の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", 6, false}},
+     {"後席-1の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", Rear1Weight, false}},
     {[](const LoadSheet& s) { return s.rear2Weight > 200; },
-     {"後席-2の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", 8, false}},
+     {"後席-2の体重が 200Lbs 以上あるため、モーメントのデータが見つかりません. ", Rear2Weight, false}},
     {[](const LoadSheet& s) { return s.noseCargoWeight > 300; },
-     {"機首貨物室の搭載重量が 300Lbs 以上あります. ", 10, false}},
+     {"機首貨物室の搭載重量が 300Lbs 以上あります. ", NoseCargoWeight, false}},
     {[](const LoadSheet& s) { return s.seatCargoWeight > 400; },
-     {"リアシートの搭載重量が 400Lbs 以上あります. ", 12, false}},
+     {"リアシートの搭載重量が 400Lbs 以上あります. ", SeatCargoWeight, false}},
     {[](const LoadSheet& s) { return s.aftCargoWeight > 120; },
-     {"後部貨物室の搭載重量が 120Lbs 以上あります. ", 14, false}},
+     {"後部貨物室の搭載重量が 120Lbs 以上あります. ", AftCargoWeight, false}},
     // 1032 Lbs are 172 GAL; whole pounds are compared.
     {[](const LoadSheet& s) { return s.fuelLoaded > 1032; },
-     {"搭載燃料が 172GAL 以上あります. ", 18, true}},
+     {"搭載燃料が 172GAL 以上あります. ", FuelLoaded, true}},
 }};
 
 // The basic empty figures are read afresh from their texts; the fuel
 // figures are those of the last pass that got past the guard.
 constexpr std::array<LimitRow, 4> kLeavingRows{{
-    {[](const LoadSheet& s) { return leadingNumber(s.txt[0]) > 5500; },
-     {"基本重量が 5500Lbs 以上あります. ", 0, false}},
-    {[](const LoadSheet& s) { return leadingNumber(s.txt[1]) > 4600; },
-     {"基本モーメントが 4600inch-Lbs 以上あります. ", 1, false}},
+    {[](const LoadSheet& s) { return leadingNumber(s.txt[BasicWeight]) > 5500; },
+     {"基本重量が 5500Lbs 以上あります. ", BasicWeight, false}},
+    {[](const LoadSheet& s) { return leadingNumber(s.txt[BasicMoment]) > 4600; },
+     {"基本モーメントが 4600inch-Lbs 以上あります. ", BasicMoment, false}},
     {[](const LoadSheet& s) {
        return s.fuelLoaded > 0 && s.flightFuel > 0 && s.taxiFuel > s.fuelLoaded;
      },
-     {"タクシー消費燃料が搭載燃料を超えています. ", 22, true}},
+     {"タクシー消費燃料が搭載燃料を超えています. ", TaxiFuel, true}},
     {[](const LoadSheet& s) { return s.takeoffFuel >= 0 && s.flightFuel > s.takeoffFuel; },
-     {"フライト消費燃料が使用可能な燃料を超えています. ", 26, true}},
+     {"フライト消費燃料が使用可能な燃料を超えています. ", FlightFuel, true}},
 }};
 
-constexpr std::array<int, 5> kLeavingFields{0, 1, 18, 22, 26};
+constexpr std::array<int, 5> kLeavingFields{BasicWeight, BasicMoment, FuelLoaded, TaxiFuel,
+                                              FlightFuel};
 
 template <std::size_t N>
 std::optional<LimitWarning> firstFailing(const std::array<LimitRow, N>& rows,

@@ -18,26 +18,27 @@ constexpr double kNotFormed = std::numeric_limits<double>::quiet_NaN();
 // A payload station: its entry field (the moment field is the next one), its
 // weight and moment among the form-level numbers, and its rule.
 struct Station {
-  int weightField;
+  Field weightField;
+  Field momentField;
   double LoadSheet::*weight;
   std::int16_t LoadSheet::*moment;
   StationRule rule;
 };
 
 constexpr std::array<Station, 7> kStations{{
-    {2, &LoadSheet::front1Weight, &LoadSheet::front1Moment, frontSeatRule},
-    {4, &LoadSheet::front2Weight, &LoadSheet::front2Moment, frontSeatRule},
-    {6, &LoadSheet::rear1Weight, &LoadSheet::rear1Moment, rearSeatRule},
-    {8, &LoadSheet::rear2Weight, &LoadSheet::rear2Moment, rearSeatRule},
-    {10, &LoadSheet::noseCargoWeight, &LoadSheet::noseCargoMoment, noseCargoRule},
-    {12, &LoadSheet::seatCargoWeight, &LoadSheet::seatCargoMoment, seatCargoRule},
-    {14, &LoadSheet::aftCargoWeight, &LoadSheet::aftCargoMoment, aftCargoRule},
+    {Front1Weight, Front1Moment, &LoadSheet::front1Weight, &LoadSheet::front1Moment, frontSeatRule},
+    {Front2Weight, Front2Moment, &LoadSheet::front2Weight, &LoadSheet::front2Moment, frontSeatRule},
+    {Rear1Weight, Rear1Moment, &LoadSheet::rear1Weight, &LoadSheet::rear1Moment, rearSeatRule},
+    {Rear2Weight, Rear2Moment, &LoadSheet::rear2Weight, &LoadSheet::rear2Moment, rearSeatRule},
+    {NoseCargoWeight, NoseCargoMoment, &LoadSheet::noseCargoWeight, &LoadSheet::noseCargoMoment, noseCargoRule},
+    {SeatCargoWeight, SeatCargoMoment, &LoadSheet::seatCargoWeight, &LoadSheet::seatCargoMoment, seatCargoRule},
+    {AftCargoWeight, AftCargoMoment, &LoadSheet::aftCargoWeight, &LoadSheet::aftCargoMoment, aftCargoRule},
 }};
 
 bool guardPasses(const LoadSheet& sheet) {
-  const double weight = leadingNumber(sheet.txt[0]);
+  const double weight = leadingNumber(sheet.txt[BasicWeight]);
   if (weight < 3400 || weight > 5500) return false;
-  const double moment = leadingNumber(sheet.txt[1]);
+  const double moment = leadingNumber(sheet.txt[BasicMoment]);
   return !(moment < 2600 || moment > 3600);
 }
 
@@ -52,27 +53,27 @@ bool applyRule(StationRule rule, double weight, std::int16_t& moment, std::strin
 }
 
 void readEntries(LoadSheet& sheet) {
-  sheet.basicWeight = leadingNumber(sheet.txt[0]);
-  sheet.basicMoment = *toInt16(leadingNumber(sheet.txt[1]));  // the guard keeps it in range
+  sheet.basicWeight = leadingNumber(sheet.txt[BasicWeight]);
+  sheet.basicMoment = *toInt16(leadingNumber(sheet.txt[BasicMoment]));  // the guard keeps it in range
   for (const Station& station : kStations) {
     sheet.*station.weight = leadingNumber(sheet.txt[station.weightField]);
   }
   // An exponent entry ("9e99") can lie far beyond 16 bits. The number then
   // sticks to the end of the range so the fuel limit still warns, and every
   // figure derived from it is left unformed rather than shown wrong.
-  const double fuel = leadingNumber(sheet.txt[18]);
+  const double fuel = leadingNumber(sheet.txt[FuelLoaded]);
   const auto fuelFitted = toInt16(fuel);
   sheet.fuelLoadedFits = fuelFitted.has_value();
   sheet.fuelLoaded = toInt16Saturated(fuel);
-  sheet.taxiFuel = leadingNumber(sheet.txt[22]);
-  sheet.flightFuel = leadingNumber(sheet.txt[26]);
+  sheet.taxiFuel = leadingNumber(sheet.txt[TaxiFuel]);
+  sheet.flightFuel = leadingNumber(sheet.txt[FlightFuel]);
 }
 
 void writeStationMoments(LoadSheet& sheet) {
   bool everyMoment = true;
   for (const Station& station : kStations) {
     everyMoment &= applyRule(station.rule, sheet.*station.weight, sheet.*station.moment,
-                             sheet.txt[station.weightField + 1]);
+                             sheet.txt[station.momentField]);
   }
   sheet.zeroFuelMomentValid = everyMoment;
 }
@@ -80,7 +81,7 @@ void writeStationMoments(LoadSheet& sheet) {
 void writeTakeoffFuel(LoadSheet& sheet) {
   sheet.takeoffFuel = sheet.fuelLoadedFits ? sheet.fuelLoaded - sheet.taxiFuel : kNotFormed;
   const bool fuelMoment =
-      applyRule(fuelRule, sheet.takeoffFuel, sheet.takeoffFuelMoment, sheet.txt[23]);
+      applyRule(fuelRule, sheet.takeoffFuel, sheet.takeoffFuelMoment, sheet.txt[TakeoffFuelMoment]);
   sheet.takeoffMomentValid = sheet.zeroFuelMomentValid && fuelMoment;
 }
 
@@ -99,8 +100,8 @@ void writeZeroFuel(LoadSheet& sheet) {
   sheet.zeroFuelWeight = weight;
   // The guard and the rules' ranges keep this between 2600 and 5241.
   sheet.zeroFuelMoment = static_cast<std::int16_t>(moment);
-  sheet.txt[16] = numberText(sheet.zeroFuelWeight);
-  sheet.txt[17] = momentTotalText(sheet.zeroFuelMomentValid, sheet.zeroFuelMoment);
+  sheet.txt[ZeroFuelWeight] = numberText(sheet.zeroFuelWeight);
+  sheet.txt[ZeroFuelMoment] = momentTotalText(sheet.zeroFuelMomentValid, sheet.zeroFuelMoment);
 }
 
 // A payload of "9e9" lbs makes the ramp weight too large for 16 bits; the
@@ -110,30 +111,30 @@ void writeRamp(LoadSheet& sheet) {
   const auto fitted = sheet.fuelLoadedFits ? toInt16(ramp) : std::nullopt;
   sheet.rampWeightFits = fitted.has_value();
   sheet.rampWeight = fitted ? *fitted : toInt16Saturated(ramp);
-  sheet.txt[20] = fitted ? numberText(*fitted) : std::string();
+  sheet.txt[RampWeight] = fitted ? numberText(*fitted) : std::string();
 }
 
 void writeTakeoff(LoadSheet& sheet) {
   sheet.takeoffWeight = sheet.rampWeightFits ? sheet.rampWeight - sheet.taxiFuel : kNotFormed;
-  sheet.txt[24] = numberText(sheet.takeoffWeight);
+  sheet.txt[TakeoffWeight] = numberText(sheet.takeoffWeight);
   // Fuel moments stay within 824, so the 16-bit sums cannot overflow.
   sheet.takeoffMoment = static_cast<std::int16_t>(sheet.takeoffFuelMoment + sheet.zeroFuelMoment);
-  sheet.txt[25] = momentTotalText(sheet.takeoffMomentValid, sheet.takeoffMoment);
+  sheet.txt[TakeoffMoment] = momentTotalText(sheet.takeoffMomentValid, sheet.takeoffMoment);
 }
 
 void writeLanding(LoadSheet& sheet) {
   sheet.landingFuel = sheet.fuelLoadedFits
                           ? (sheet.fuelLoaded - sheet.taxiFuel) - sheet.flightFuel
                           : kNotFormed;
-  sheet.txt[28] = numberText(sheet.landingFuel);
+  sheet.txt[LandingFuel] = numberText(sheet.landingFuel);
   const bool fuelMoment =
-      applyRule(fuelRule, sheet.landingFuel, sheet.landingFuelMoment, sheet.txt[29]);
+      applyRule(fuelRule, sheet.landingFuel, sheet.landingFuelMoment, sheet.txt[LandingFuelMoment]);
   sheet.landingMomentValid = sheet.zeroFuelMomentValid && fuelMoment;
   // From the unrounded zero fuel weight, unlike the take-off weight.
   sheet.landingWeight = sheet.zeroFuelWeight + sheet.landingFuel;
-  sheet.txt[30] = numberText(sheet.landingWeight);
+  sheet.txt[LandingWeight] = numberText(sheet.landingWeight);
   sheet.landingMoment = static_cast<std::int16_t>(sheet.landingFuelMoment + sheet.zeroFuelMoment);
-  sheet.txt[31] = momentTotalText(sheet.landingMomentValid, sheet.landingMoment);
+  sheet.txt[LandingMoment] = momentTotalText(sheet.landingMomentValid, sheet.landingMoment);
 }
 
 // Whole gallons at 6 Lbs to the gallon, halves up; empty unless q > 0.
@@ -156,9 +157,9 @@ std::string conditionCg(bool valid, const std::string& weightText, const std::st
 }
 
 void writeCentresOfGravity(LoadSheet& sheet) {
-  sheet.txt[32] = conditionCg(sheet.zeroFuelMomentValid, sheet.txt[16], sheet.txt[17]);
-  sheet.txt[33] = conditionCg(sheet.takeoffMomentValid, sheet.txt[24], sheet.txt[25]);
-  sheet.txt[34] = conditionCg(sheet.landingMomentValid, sheet.txt[30], sheet.txt[31]);
+  sheet.txt[ZeroFuelCg] = conditionCg(sheet.zeroFuelMomentValid, sheet.txt[ZeroFuelWeight], sheet.txt[ZeroFuelMoment]);
+  sheet.txt[TakeoffCg] = conditionCg(sheet.takeoffMomentValid, sheet.txt[TakeoffWeight], sheet.txt[TakeoffMoment]);
+  sheet.txt[LandingCg] = conditionCg(sheet.landingMomentValid, sheet.txt[LandingWeight], sheet.txt[LandingMoment]);
 }
 
 // A pass stopped by the guard: the basic empty figures are out of band (or
@@ -176,15 +177,6 @@ void emptyResults(LoadSheet& sheet) {
 }
 
 }  // namespace
-
-bool isEntryField(int field) {
-  return std::find(kEntryFields.begin(), kEntryFields.end(), field) != kEntryFields.end();
-}
-
-bool isResultField(int field) {
-  return field >= 0 && field < kFieldCount && !isEntryField(field) &&
-         std::find(kGreyFields.begin(), kGreyFields.end(), field) == kGreyFields.end();
-}
 
 void calcLoad(LoadSheet& sheet, SheetView& view) {
   if (!guardPasses(sheet)) {

@@ -4,6 +4,7 @@
 // the one recalculation `calcLoad` over them. No window is needed: the
 // window mirrors this model and implements SheetView.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,18 +12,66 @@
 
 namespace wb {
 
-inline constexpr int kFieldCount = 35;        // txt(0) .. txt(34)
+// The 35 fields of the load sheet, txt(0) .. txt(34), named by what they
+// hold; the number is the field's index. Rows top to bottom, weight column
+// before moment column; the three CG fields come last.
+enum Field : int {
+  BasicWeight,         // txt(0), typed
+  BasicMoment,         // txt(1), typed
+  Front1Weight,        // txt(2), typed
+  Front1Moment,        // txt(3)
+  Front2Weight,        // txt(4), typed
+  Front2Moment,        // txt(5)
+  Rear1Weight,         // txt(6), typed
+  Rear1Moment,         // txt(7)
+  Rear2Weight,         // txt(8), typed
+  Rear2Moment,         // txt(9)
+  NoseCargoWeight,     // txt(10), typed
+  NoseCargoMoment,     // txt(11)
+  SeatCargoWeight,     // txt(12), typed
+  SeatCargoMoment,     // txt(13)
+  AftCargoWeight,      // txt(14), typed
+  AftCargoMoment,      // txt(15)
+  ZeroFuelWeight,      // txt(16)
+  ZeroFuelMoment,      // txt(17)
+  FuelLoaded,          // txt(18), typed
+  FuelLoadedBlank,     // txt(19), never written
+  RampWeight,          // txt(20)
+  RampBlank,           // txt(21), never written
+  TaxiFuel,            // txt(22), typed
+  TakeoffFuelMoment,   // txt(23): the moment of the fuel on board after taxi
+  TakeoffWeight,       // txt(24)
+  TakeoffMoment,       // txt(25)
+  FlightFuel,          // txt(26), typed
+  FlightFuelBlank,     // txt(27), never written
+  LandingFuel,         // txt(28)
+  LandingFuelMoment,   // txt(29)
+  LandingWeight,       // txt(30)
+  LandingMoment,       // txt(31)
+  ZeroFuelCg,          // txt(32)
+  TakeoffCg,           // txt(33)
+  LandingCg,           // txt(34)
+};
+
+inline constexpr int kFieldCount = LandingCg + 1;
 inline constexpr int kFirstGallonLabel = 20;  // Lbl(20) .. Lbl(23)
 inline constexpr int kGallonLabelCount = 4;
 
 // The twelve fields the user types into, top to bottom.
-inline constexpr std::array<int, 12> kEntryFields{0, 1, 2, 4, 6, 8, 10, 12, 14, 18, 22, 26};
-bool isEntryField(int field);
+inline constexpr std::array<int, 12> kEntryFields{
+    BasicWeight,     BasicMoment,     Front1Weight,   Front2Weight, Rear1Weight, Rear2Weight,
+    NoseCargoWeight, SeatCargoWeight, AftCargoWeight, FuelLoaded,   TaxiFuel,    FlightFuel};
+constexpr bool isEntryField(int field) {
+  return std::find(kEntryFields.begin(), kEntryFields.end(), field) != kEntryFields.end();
+}
 
 // The three fields that nothing ever writes: they read as blank.
-inline constexpr std::array<int, 3> kGreyFields{19, 21, 27};
+inline constexpr std::array<int, 3> kGreyFields{FuelLoadedBlank, RampBlank, FlightFuelBlank};
 // Every field a pass writes: all but the entries and the grey fields.
-bool isResultField(int field);
+constexpr bool isResultField(int field) {
+  return field >= 0 && field < kFieldCount && !isEntryField(field) &&
+         std::find(kGreyFields.begin(), kGreyFields.end(), field) == kGreyFields.end();
+}
 
 struct LoadSheet {
   std::array<std::string, kFieldCount> txt;
