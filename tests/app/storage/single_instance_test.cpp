@@ -3,14 +3,19 @@
 // and exactly one winner when programs start at the same instant.
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <ctime>
 #include <sys/time.h>
-#include <cstdio>
+#endif
 #include <iostream>
 #include <memory>
 #include <string>
@@ -27,9 +32,21 @@ const QString lockName = QStringLiteral("qv26wb-test.lock");
 // been reaped.
 qint64 deadProcessId() {
   QProcess child;
-  child.start("/bin/true");
+  qint64 id = 0;  // taken while it runs: an ended child has no id any more
+  QObject::connect(&child, &QProcess::started, [&] { id = child.processId(); });
+  child.start(QCoreApplication::applicationFilePath(), {"--exit"});
   child.waitForFinished();
-  return child.processId() > 0 ? child.processId() : 999999;
+  return id > 0 ? id : 999999;
+}
+
+// This machine's name as the lock file holds it: on Windows the computer
+// name, which differs from the host name (VM against vm, say).
+QByteArray lockHostName() {
+  QTemporaryDir dir;
+  QLockFile probe(dir.filePath("probe.lock"));
+  if (!probe.tryLock(0)) return QSysInfo::machineHostName().toUtf8();
+  const QList<QByteArray> lines = wbtest::fileBytes(dir.filePath("probe.lock")).split('\n');
+  return lines.size() > 2 ? lines[2] : QByteArray();
 }
 
 // A child holding the lock, reporting "won" or "lost"; a winner holds the
@@ -47,7 +64,9 @@ class SingleInstanceTest : public QObject {
  private slots:
   void initTestCase();
   void cleanup();
+#ifdef Q_OS_UNIX
   void lockLiesInRuntimeFolder();
+#endif
   void secondAcquireInProcessIsRefused();
   void childIsRefusedWhileHeld();
   void killedHolderDoesNotBlock();
@@ -59,7 +78,8 @@ class SingleInstanceTest : public QObject {
 
  private:
   QTemporaryDir runtime_;
-  QString lockPath() const { return runtime_.filePath(lockName); }
+  // Where the program puts it (the runtime folder on Linux).
+  QString lockPath() const { return wb::SingleInstance::lockPath(lockName); }
   void startHolder(Holder& holder, bool waitForGo = false);
 };
 
@@ -78,8 +98,9 @@ void SingleInstanceTest::startHolder(Holder& holder, bool waitForGo) {
   QVERIFY(holder.process->waitForStarted());
 }
 
+#ifdef Q_OS_UNIX
 void SingleInstanceTest::lockLiesInRuntimeFolder() {
-  QCOMPARE(wb::SingleInstance::lockPath(lockName), lockPath());
+  QCOMPARE(lockPath(), runtime_.filePath(lockName));
   {
     wb::SingleInstance instance(lockName);
     QVERIFY(instance.acquire());
@@ -87,6 +108,7 @@ void SingleInstanceTest::lockLiesInRuntimeFolder() {
   }
   QVERIFY(!QFile::exists(lockPath()));  // released with the instance
 }
+#endif
 
 void SingleInstanceTest::secondAcquireInProcessIsRefused() {
   auto first = std::make_unique<wb::SingleInstance>(lockName);
@@ -133,9 +155,26 @@ void SingleInstanceTest::oldLockOfLiveHolderStillBlocks() {
   Holder holder;
   startHolder(holder);
   QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+#ifdef Q_OS_WIN
+  // Opened for its times only, which the holder's share mode allows.
+  const HANDLE lock = ::CreateFileW(reinterpret_cast<const wchar_t*>(lockPath().utf16()),
+                                    FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  QVERIFY(lock != INVALID_HANDLE_VALUE);
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks{{now.dwLowDateTime, now.dwHighDateTime}};
+  ticks.QuadPart -= 7200ULL * 10000000ULL;  // in 100 ns
+  const FILETIME twoHoursAgo{ticks.LowPart, ticks.HighPart};
+  const BOOL set = ::SetFileTime(lock, nullptr, &twoHoursAgo, &twoHoursAgo);
+  ::CloseHandle(lock);
+  QVERIFY(set);
+#else
   const timeval twoHoursAgo{::time(nullptr) - 7200, 0};
   const timeval times[2] = {twoHoursAgo, twoHoursAgo};
   QCOMPARE(::utimes(QFile::encodeName(lockPath()).constData(), times), 0);
+#endif
 
   wb::SingleInstance late(lockName);
   QVERIFY(!late.acquire());
@@ -146,8 +185,7 @@ void SingleInstanceTest::oldLockOfLiveHolderStillBlocks() {
 void SingleInstanceTest::leftoverLockDoesNotBlock_data() {
   QTest::addColumn<QByteArray>("contents");
   const QByteArray dead = QByteArray::number(deadProcessId());
-  QTest::newRow("dead process id") << dead + "\nqv26wb\n" + QSysInfo::machineHostName().toUtf8() +
-                                          "\n";
+  QTest::newRow("dead process id") << dead + "\nqv26wb\n" + lockHostName() + "\n";
   QTest::newRow("dead process id, id only") << dead + "\n";
   QTest::newRow("torn: empty") << QByteArray();
   QTest::newRow("torn: no process id") << QByteArray("\n\n\n");
@@ -232,6 +270,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() >= 3 && arguments[1] == "--hold-lock") return holdLockChild(arguments);
+  if (arguments.size() == 2 && arguments[1] == "--exit") return 0;
   SingleInstanceTest test;
   return QTest::qExec(&test, argc, argv);
 }

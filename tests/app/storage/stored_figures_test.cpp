@@ -6,15 +6,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "app/stored_figures.h"
 #include "tests/app/storage/storage_testkit.h"
@@ -54,6 +60,15 @@ QByteArray noise(qsizetype size) {
 // other than the stored file itself: the new file, visible or not yet
 // linked into the folder.
 QByteArray newFileOf(qint64 pid, const QString& folder) {
+#ifdef Q_OS_WIN
+  // Windows has no unnamed files: the new one lies in the folder by a name
+  // of its own.
+  Q_UNUSED(pid);
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (name != "qv26kz") return wbtest::fileBytes(folder + '/' + name);
+  }
+  return QByteArray("<no new file open>");
+#else
   const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
   const QDir::Filters everything = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
   for (const QString& fd : QDir(fds).entryList(everything)) {
@@ -67,6 +82,7 @@ QByteArray newFileOf(qint64 pid, const QString& folder) {
     }
   }
   return QByteArray("<no new file open>");
+#endif
 }
 
 QStringList entriesOf(const QString& folder) {
@@ -92,10 +108,13 @@ class StoredFiguresTest : public QObject {
   void fileExistsOnlyForOrdinaryFiles();
   void respectsWriteProtection_data();
   void respectsWriteProtection();
+#ifdef Q_OS_UNIX
+  // Mode bits, the umask and file size limits: nothing like them on Windows.
   void keepsPermissions_data();
   void keepsPermissions();
   void createsMissingFileForItsOwner();
   void failedWriteKeepsPreviousFile();
+#endif
   void killDuringSaveKeepsPreviousFile();
   void cleanup();
 
@@ -108,6 +127,9 @@ void StoredFiguresTest::cleanup() {
   // Permissions first, so every row starts from an empty, writable folder.
   wbtest::setMode(dir_.path(), 0700);
   const QFileInfo target(path());
+#ifdef Q_OS_WIN
+  if (target.isFile()) wbtest::setMode(path(), 0600);  // a read-only file cannot be removed
+#endif
   if (target.isDir() && !target.isSymLink()) {
     QDir(path()).removeRecursively();
   } else {
@@ -251,9 +273,11 @@ void StoredFiguresTest::readsWhatIsNotAFile_data() {
   QTest::addColumn<QString>("kind");
   QTest::newRow("missing") << "missing";
   QTest::newRow("folder named qv26kz") << "folder";
+#ifdef Q_OS_UNIX
   QTest::newRow("FIFO named qv26kz") << "fifo";
   QTest::newRow("link to nowhere") << "dangling";
   QTest::newRow("link to an endless device") << "device";
+#endif
 }
 
 void StoredFiguresTest::readsWhatIsNotAFile() {
@@ -263,7 +287,9 @@ void StoredFiguresTest::readsWhatIsNotAFile() {
     QVERIFY(QDir().mkdir(path()));
     QVERIFY(putBytes(path() + "/qv26kz", "3600\r\n2900\r\n"));
   } else if (kind == "fifo") {
+#ifdef Q_OS_UNIX
     QCOMPARE(::mkfifo(native.constData(), 0600), 0);  // opening it would block start-up
+#endif
   } else if (kind == "dangling") {
     QVERIFY(QFile::link(dir_.filePath("gone"), path()));
   } else if (kind == "device") {
@@ -278,12 +304,20 @@ void StoredFiguresTest::readsWhatIsNotAFile() {
 }
 
 void StoredFiguresTest::readsUnreadableFile() {
+  QVERIFY(putBytes(path(), "3600\r\n2900\r\n"));
+#ifdef Q_OS_WIN
+  // Held open by another program that shares it with nobody.
+  const HANDLE held = ::CreateFileW(reinterpret_cast<const wchar_t*>(path().utf16()), GENERIC_READ,
+                                    0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  QVERIFY(held != INVALID_HANDLE_VALUE);
+  const auto release = qScopeGuard([held] { ::CloseHandle(held); });
+#else
   if (wbtest::runningAsRoot()) {
     QSKIP("The superuser reads a file of mode 000; the FIFO row covers a file that cannot be "
           "read");
   }
-  QVERIFY(putBytes(path(), "3600\r\n2900\r\n"));
   QVERIFY(wbtest::setMode(path(), 0));
+#endif
   QVERIFY(wb::fileExists(path()));
   const wb::StoredFigures shown = wb::readStoredFigures(path());
   QCOMPARE(shown.weightText, QString());
@@ -295,11 +329,14 @@ void StoredFiguresTest::fileExistsOnlyForOrdinaryFiles_data() {
   QTest::addColumn<bool>("exists");
   QTest::newRow("ordinary file") << "file" << true;
   QTest::newRow("empty file") << "empty" << true;
-  QTest::newRow("link to a file") << "link" << true;
   QTest::newRow("missing") << "missing" << false;
   QTest::newRow("folder") << "folder" << false;
+#ifdef Q_OS_UNIX
+  // On Windows QFile::link makes a shortcut, an ordinary file.
+  QTest::newRow("link to a file") << "link" << true;
   QTest::newRow("FIFO") << "fifo" << false;
   QTest::newRow("link to nowhere") << "dangling" << false;
+#endif
 }
 
 void StoredFiguresTest::fileExistsOnlyForOrdinaryFiles() {
@@ -312,7 +349,9 @@ void StoredFiguresTest::fileExistsOnlyForOrdinaryFiles() {
     QVERIFY(QFile::link(dir_.filePath("elsewhere"), path()));
   }
   if (kind == "folder") QVERIFY(QDir().mkdir(path()));
+#ifdef Q_OS_UNIX
   if (kind == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+#endif
   if (kind == "dangling") QVERIFY(QFile::link(dir_.filePath("gone"), path()));
   QCOMPARE(wb::fileExists(path()), exists);
 }
@@ -321,12 +360,16 @@ void StoredFiguresTest::respectsWriteProtection_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<bool>("previousFile");
   QTest::addColumn<QString>("named");  // what the problem must point at
+  // On Windows: the read-only attribute.
   QTest::newRow("file 0444") << "file" << true << "qv26kz";
+  QTest::newRow("a folder named qv26kz") << "isFolder" << false << "qv26kz";
+#ifdef Q_OS_UNIX
+  // A read-only folder on Windows still takes new files.
   QTest::newRow("folder 0555") << "folder" << true << "";
   QTest::newRow("folder 0555, no file yet") << "folder" << false << "";
   QTest::newRow("file 0444 in folder 0555") << "both" << true << "qv26kz";
-  QTest::newRow("a folder named qv26kz") << "isFolder" << false << "qv26kz";
   QTest::newRow("link to a file 0444") << "link" << false << "target";
+#endif
 }
 
 void StoredFiguresTest::respectsWriteProtection() {
@@ -361,6 +404,7 @@ void StoredFiguresTest::respectsWriteProtection() {
   }
 }
 
+#ifdef Q_OS_UNIX
 void StoredFiguresTest::keepsPermissions_data() {
   QTest::addColumn<int>("mode");
   QTest::newRow("0600") << 0600;
@@ -404,6 +448,7 @@ void StoredFiguresTest::failedWriteKeepsPreviousFile() {
   QCOMPARE(fileBytes(path()), previousBytes);
   QCOMPARE(entriesOf(dir_.path()), QStringList{"qv26kz"});
 }
+#endif
 
 // Killed between writing the new bytes and replacing the old file: the old
 // file is still there, whole.
@@ -419,9 +464,16 @@ void StoredFiguresTest::killDuringSaveKeepsPreviousFile() {
   child.setReadChannel(QProcess::StandardError);
   const QByteArray announced = wbtest::awaitLine(child, 15000);
   QVERIFY2(announced.startsWith("qv26wb: test pause before replacing"), announced.constData());
+#ifdef Q_OS_WIN
+  // The saver shares its new file with nobody: it is read once the saver is gone.
+  child.kill();
+  QVERIFY(child.waitForFinished(10000));
+  QCOMPARE(newFileOf(child.processId(), dir_.path()), QByteArray("3600\r\n2900\r\n"));
+#else
   QCOMPARE(newFileOf(child.processId(), dir_.path()), QByteArray("3600\r\n2900\r\n"));
   child.kill();
   QVERIFY(child.waitForFinished(10000));
+#endif
   QCOMPARE(child.exitStatus(), QProcess::CrashExit);
   QCOMPARE(fileBytes(path()), previousBytes);
 
@@ -436,12 +488,14 @@ namespace {
 // The child role: one save, reported on stdout. "--size-limit N" caps the
 // size of any file the child writes, so the write fails as on a full disk.
 int saveChild(const QStringList& arguments) {
+#ifdef Q_OS_UNIX
   if (arguments.size() >= 7 && arguments[5] == "--size-limit") {
     std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
     const rlim_t limit = arguments[6].toULongLong();
     const rlimit cap{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) return 3;
   }
+#endif
   const wb::SaveResult result = wb::writeStoredFigures(arguments[2], arguments[3], arguments[4]);
   std::printf("%s %s\n", result.saved ? "saved" : "failed", qPrintable(result.problem));
   return result.saved ? 0 : 1;
