@@ -32,7 +32,7 @@ install_packages() {
   bash scripts/install-deps.sh
   local packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-    wine64 dpkg-dev xvfb xauth xdotool fonts-ipafont-gothic locales
+    wine64 dpkg-dev xvfb xauth xdotool xclip libx11-dev fonts-ipafont-gothic locales
   )
   local missing=() p
   for p in "${packages[@]}"; do
@@ -160,5 +160,168 @@ build_qt() {
   log "Static Qt for Windows: built in $(($(date +%s) - t0)) s"
 }
 
+# --- Wine ---------------------------------------------------------------------------
+# Debian's wine64 package has the launcher in /usr/lib/wine; the wine
+# package adds /usr/bin/wine.
+wine_launcher() {
+  command -v wine || command -v wine64 || echo /usr/lib/wine/wine64
+}
+wine_server() {
+  if [ -x /usr/lib/wine/wineserver64 ]; then echo /usr/lib/wine/wineserver64; else command -v wineserver; fi
+}
+
+# Windows programs see a Japanese system: Wine takes its locale, and with it
+# the ANSI code page 932, from LANG. Compiled here when the system lacks it.
+prepare_japanese_locale() {
+  export LANG=ja_JP.UTF-8
+  unset LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE
+  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then return 0; fi
+  if [ ! -d "$cache/locale/ja_JP.UTF-8" ]; then
+    mkdir -p "$cache/locale"
+    localedef -i ja_JP -f UTF-8 "$cache/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
+  fi
+  export LOCPATH=$cache/locale
+}
+
+# A prefix of its own, kept with the static Qt. The IPA fonts stand in for
+# the Japanese faces the program and Windows' dialogs ask for, and Tahoma
+# (Wine's face for window titles and boxes) links to IPAPGothic for the
+# characters it lacks.
+wine_prefix_recipe="fonts IPA, FontSubstitutes MS P Gothic, FontLink Tahoma, v1"
+prepare_wine_prefix() {
+  export WINEPREFIX=$cache/wine-prefix
+  export WINEDEBUG=-all
+  # Wine would offer a host CUPS server as a printer; the tests expect none.
+  export CUPS_SERVER=/nonexistent/qv26wb-no-printer
+  if [ -f "$WINEPREFIX/.qv26wb-complete" ] &&
+    [ "$(cat "$WINEPREFIX/.qv26wb-complete")" = "$wine_prefix_recipe" ]; then
+    return 0
+  fi
+  log "Wine prefix: setting up $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$wineserver" -w
+  cp /usr/share/fonts/opentype/ipafont-gothic/ipag*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion' face
+  for face in "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ ゴシック=IPAGothic" "MS PGothic=IPAPGothic" \
+    "MS Gothic=IPAGothic" "MS UI Gothic=IPAPGothic"; do
+    "$wine" reg add "$key\FontSubstitutes" /v "${face%%=*}" /t REG_SZ /d "${face#*=}" /f >/dev/null 2>&1
+  done
+  "$wine" reg add "$key\FontLink\SystemLink" /v Tahoma /t REG_MULTI_SZ \
+    /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1
+  "$wineserver" -w
+  echo "$wine_prefix_recipe" >"$WINEPREFIX/.qv26wb-complete"
+}
+
+# --- qv26wb.exe and its tests ------------------------------------------------------
+# -static -s: one self-contained .exe importing only Windows' own DLLs
+# (without -static, libgcc_s_seh-1.dll). -O2 rather than -O3: GCC 12's -O3
+# warns falsely (-Wrestrict) inside std::string in one of the tests.
+build_program() {
+  log "qv26wb.exe: building in $build"
+  cmake -S . -B "$build" \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_EXE_LINKER_FLAGS="-static -s" \
+    -DWB_WITH_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run-test.sh" >/dev/null
+  cmake --build "$build" -j"$jobs"
+  log "qv26wb.exe: $(stat -c %s "$build/app/qv26wb.exe") bytes, imports $(
+    x86_64-w64-mingw32-objdump -p "$build/app/qv26wb.exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')"
+}
+
+# The Wine system test is a Linux program driving the .exe from outside.
+build_wine_system_test() {
+  cmake -S . -B "$build-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWB_WITH_BENCH=OFF \
+    -DWB_WINE_PROGRAM="$build/app/qv26wb.exe" >/dev/null
+  cmake --build "$build-host" -j"$jobs" --target system_wine_program
+}
+
+passed=0
+failed=0
+# Runs ctest and adds its counts; a run that executes no test counts as failed.
+count_ctest() {
+  local dir=$1 out
+  shift
+  out=$dir/ctest-output.txt
+  (cd "$dir" && ctest --no-tests=error --output-on-failure "$@") 2>&1 | tee "$out" || true
+  local line
+  line=$(grep -E '[0-9]+ tests failed out of [0-9]+' "$out" | tail -n 1)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1))
+    return
+  fi
+  local bad total
+  bad=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+  total=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/')
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
+xvfb_pid=""
+stop_xvfb() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap stop_xvfb EXIT
+
+run_tests() {
+  # An X server of our own: Wine needs one even for the tests that draw
+  # offscreen, and the session-end test opens real windows.
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.05; done
+  export DISPLAY=":$(cat "$display_file")"
+  rm -f "$display_file"
+
+  # QT_ variables reach a program under Wine only as WINEQT_: the offscreen
+  # platform finds its fonts in this folder.
+  mkdir -p "$build/test-fonts"
+  cp /usr/share/fonts/opentype/ipafont-gothic/ipag*.ttf "$build/test-fonts/"
+  log "Windows tests under Wine ($(wine_version))"
+  # One Wine session for all of them: a server that stays up, and a first
+  # program that starts Wine's own services, so that no test pays for that.
+  "$wineserver" -p
+  "$wine" cmd /c exit >/dev/null 2>&1 || true
+  WB_WINE=$wine WINEQT_QPA_FONTDIR="$build/test-fonts" \
+    count_ctest "$build" -j"$((jobs < 6 ? jobs : 6))" --timeout 900
+  "$wineserver" -k || true
+  "$wineserver" -w
+  stop_xvfb
+  xvfb_pid=""
+
+  log "System test of qv26wb.exe under Wine (an Xvfb of its own)"
+  WB_WINE=$wine count_ctest "$build-host" -L wine
+}
+
+wine_version() { "$wine" --version 2>/dev/null || echo "Wine"; }
+
+# --- The zip ------------------------------------------------------------------------
+write_zip() {
+  local stage=$build/zip
+  rm -rf "$stage"
+  mkdir -p "$stage" dist
+  cp "$build/app/qv26wb.exe" "$stage/"
+  # UTF-8 with a byte-order mark and CR LF, so that Notepad shows it right.
+  { printf '\xef\xbb\xbf'; sed 's/$/\r/' scripts/windows-readme.txt; } >"$stage/README.txt"
+  rm -f dist/qv26wb-windows-x64.zip
+  (cd "$stage" && cmake -E tar cf "$root/dist/qv26wb-windows-x64.zip" --format=zip qv26wb.exe README.txt)
+  log "Written: dist/qv26wb-windows-x64.zip ($(stat -c %s dist/qv26wb-windows-x64.zip) bytes)"
+}
+
 install_packages
 build_qt
+wine=$(wine_launcher)
+wineserver=$(wine_server)
+prepare_japanese_locale
+prepare_wine_prefix
+build_program
+build_wine_system_test
+run_tests
+if [ "$failed" -eq 0 ]; then
+  write_zip
+else
+  rm -f dist/qv26wb-windows-x64.zip
+  echo "No zip written: Windows tests failed."
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
