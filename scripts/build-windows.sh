@@ -32,7 +32,7 @@ install_packages() {
   bash scripts/install-deps.sh
   local packages=(
     g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
-    wine64 dpkg-dev xvfb xauth xdotool xclip libx11-dev fonts-ipafont-gothic locales
+    wine64 fonts-wine dpkg-dev xvfb xauth xdotool xclip libx11-dev fonts-ipafont-gothic locales
   )
   local missing=() p
   for p in "${packages[@]}"; do
@@ -317,6 +317,13 @@ prepare_wine_prefix
 build_program
 build_wine_system_test
 run_tests
+# Faults that the tests know of and mark as expected failures or skips.
+known=$(cat "$build/Testing/Temporary/LastTest.log" "$build-host/Testing/Temporary/LastTest.log" \
+  2>/dev/null | grep -E '^(XFAIL|SKIP) ' | grep -iE 'known fault|XFAIL' | sort -u || true)
+if [ -n "$known" ]; then
+  echo "Known faults, marked in the tests:"
+  echo "$known" | sed 's/^/  /'
+fi
 if [ "$failed" -eq 0 ]; then
   write_zip
 else

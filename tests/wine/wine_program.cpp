@@ -1,5 +1,6 @@
 #include "tests/wine/wine_program.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -299,6 +300,13 @@ QString WineRun::exitDescription() const {
   if (running()) return QStringLiteral("still running");
   if (process_.exitStatus() == QProcess::CrashExit) return QStringLiteral("killed by a signal");
   return QStringLiteral("exit code %1").arg(process_.exitCode());
+}
+
+void removeLeftoverLocks() {
+  const QDir users(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c/users"));
+  for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile::remove(users.filePath(user + QStringLiteral("/qv26wb.lock")));
+  }
 }
 
 bool warmUpWine(const XDisplay& display, QString* problem) {

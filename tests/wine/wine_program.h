@@ -92,6 +92,11 @@ class WineRun {
   QStringList unexpectedBoxes_;
 };
 
+// Removes the single-instance locks that killed programs of this test left
+// in the prefix's user profiles (where the program has kept its lock), so
+// that no case sees another's. Only while no Windows program runs.
+void removeLeftoverLocks();
+
 // Runs a first Windows program (cmd /c exit) and waits for its end.
 bool warmUpWine(const XDisplay& display, QString* problem);
 

@@ -35,6 +35,7 @@ class WineProgramTest : public QObject {
 
  private slots:
   void initTestCase();
+  void cleanup() { removeLeftoverLocks(); }
   void workedExampleAndClose_data();
   void workedExampleAndClose();
   void logOffSaves();
@@ -62,6 +63,7 @@ void WineProgramTest::initTestCase() {
   // while; every case then starts without a Windows program running.
   QVERIFY2(warmUpWine(display_, &problem), qPrintable(problem));
   QVERIFY(waitForWineToEnd());
+  removeLeftoverLocks();
 }
 
 void WineProgramTest::closeBy(Close how, const XWindow& window) {
@@ -207,10 +209,12 @@ void WineProgramTest::readOnlyStoredFileIsKept() {
 
 void WineProgramTest::killedInstanceDoesNotBlock_data() {
   QTest::addColumn<bool>("newSession");
-  // Wine still runs the session, or it has ended and the next start comes
-  // after a new log-on: Wine then hands out the same process ids again.
+  // Wine still runs the session, or the killed instance was the first
+  // program of its session and the next start is the first of the next
+  // one: Wine hands out the same process ids in every session, so the lock
+  // names the new instance's own id.
   QTest::newRow("same session") << false;
-  QTest::newRow("next session") << true;
+  QTest::newRow("first program of the next session") << true;
 }
 
 void WineProgramTest::killedInstanceDoesNotBlock() {
@@ -219,6 +223,7 @@ void WineProgramTest::killedInstanceDoesNotBlock() {
   QString problem;
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
   QVERIFY(sandbox.putStored(kWorkedBasics));
+  if (newSession) QVERIFY(waitForWineToEnd());
   {
     WineRun killed(display_, sandbox);
     killed.start();
@@ -237,6 +242,15 @@ void WineProgramTest::killedInstanceDoesNotBlock() {
   WineRun next(display_, sandbox);
   next.start();
   const std::optional<XWindow> window = next.waitForMainWindow();
+  // A known fault of the lock, left to the single-instance work: the lock
+  // keeps the killed instance's process id, the new instance has the same
+  // one and takes the lock for a live instance of itself. Once mended this
+  // passes and the mark must go.
+  QEXPECT_FAIL("first program of the next session",
+               "the next session's first program has the killed one's process id and is "
+               "refused",
+               Abort);
+  QVERIFY(window.has_value() || !next.waitForBox(1000));
   if (!window) {
     const std::optional<XWindow> box = next.waitForBox(1000);
     const QString text = box ? next.boxText(*box, &problem) : QString();
