@@ -100,10 +100,15 @@ void setTabOrder(const SheetWidgets& widgets) {
   }
 }
 
+// The system colour is one colour whether or not the window is active. The
+// active group's is taken for every group: Qt's Windows theme makes the
+// inactive highlight the window colour, which would blank every result
+// while a warning box is up.
 void setRoleFrom(QPalette& palette, QPalette::ColorRole role, const QPalette& source,
                  QPalette::ColorRole sourceRole) {
+  const QColor colour = source.color(QPalette::Active, sourceRole);
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, role, source.color(group, sourceRole));
+    palette.setColor(group, role, colour);
   }
 }
 

@@ -14,5 +14,11 @@ add_library(wb_app STATIC
 target_link_libraries(wb_app PUBLIC
   wb_engine wb_chart wb_shell_files wb_shell_resources Qt6::Widgets Qt6::PrintSupport)
 
-add_executable(qv26wb ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+# WIN32: a Windows GUI program. Without it Windows opens a console beside the
+# window, and closing that console would end the program without saving.
+add_executable(qv26wb WIN32 ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(qv26wb PRIVATE wb_app)
+if(WIN32)
+  # The airliner icon that Explorer and the task bar show for the .exe.
+  target_sources(qv26wb PRIVATE ${CMAKE_CURRENT_LIST_DIR}/resources/qv26wb.rc)
+endif()

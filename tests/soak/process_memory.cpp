@@ -1,7 +1,12 @@
 #include "tests/soak/process_memory.h"
 
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -21,6 +26,13 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace wbtest {
 
 std::int64_t residentBytes() {
+#ifdef _WIN32
+  // The working set is what Windows calls the resident set.
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<std::int64_t>(counters.WorkingSetSize);
+#else
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
   if (statm == nullptr) return 0;
   long long size = 0, resident = 0;
@@ -28,6 +40,7 @@ std::int64_t residentBytes() {
   std::fclose(statm);
   if (read != 2) return 0;
   return static_cast<std::int64_t>(resident) * ::sysconf(_SC_PAGESIZE);
+#endif
 }
 
 std::int64_t heldBytes() {

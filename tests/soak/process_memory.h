@@ -5,7 +5,8 @@
 
 namespace wbtest {
 
-// Resident set size from /proc/self/statm, in bytes; 0 when unreadable.
+// Resident set size from /proc/self/statm (the working set on Windows), in
+// bytes; 0 when unreadable.
 std::int64_t residentBytes();
 
 // The figure that grows when the program leaks. Normally the resident set;

@@ -2,12 +2,16 @@
 // that make them read as a white airliner and a white hand with a blue cuff.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
 
 #include "app/app_resources.h"
+#include "tests/app/printing/icon_file.h"
 #include "tests/support/gui_test.h"
 
 namespace {
@@ -110,6 +114,28 @@ class ResourcesTest : public wbtest::GuiTest {
     QCOMPARE(small.size(), QSize(16, 16));
     QVERIFY(small != halved);
     QVERIFY(onlyOpaqueOrClear(small));
+  }
+
+  // The icon Explorer shows for qv26wb.exe (app/resources/qv26wb.ico, put in
+  // by the resource script) is the window icon, both sizes, pixel for pixel.
+  void windowsIconFileHoldsTheWindowIcon() {
+    QFile file(QStringLiteral(WB_WINDOWS_ICON_FILE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), WB_WINDOWS_ICON_FILE);
+    QByteArray committed = file.readAll();
+    const QIcon icon = wb::windowIcon();
+    const QList<QImage> pictures{
+        icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
+        icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32)};
+    QVERIFY2(committed == wbtest::iconFileBytes(pictures),
+             "stale: run windows_icon_file app/resources/qv26wb.ico");
+    // Read back by an independent reader, each size with its transparency.
+    QBuffer buffer(&committed);
+    QImageReader reader(&buffer, "ico");
+    QCOMPARE(reader.imageCount(), 2);
+    for (int i = 0; i < pictures.size(); ++i) {
+      QVERIFY(reader.jumpToImage(i));
+      QCOMPARE(reader.read().convertToFormat(QImage::Format_ARGB32), pictures[i]);
+    }
   }
 
   void cursorPointsWithTheFingertip() {

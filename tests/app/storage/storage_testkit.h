@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the storage tests: whole-file bytes, permission
 // bits, and running this same test program again as a child process.
+// On Windows the mode bits are the C library's: without the owner's write
+// bit a file gets the read-only attribute.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -36,7 +38,12 @@ inline mode_t modeOf(const QString& path) {
   return status.st_mode & 07777;
 }
 
+// Windows has no superuser to whom the read-only attribute does not apply.
+#ifdef Q_OS_UNIX
 inline bool runningAsRoot() { return ::geteuid() == 0; }
+#else
+inline bool runningAsRoot() { return false; }
+#endif
 
 // This program started again with arguments that select a child role.
 inline void startChild(QProcess& child, const QStringList& arguments) {

@@ -1,6 +1,7 @@
 // SIGTERM, SIGHUP and the end of the session close the window through its
 // close event (where the real window saves), never from inside the signal
-// handler, and never leave the program waiting on a message box.
+// handler, and never leave the program waiting on a message box. Windows
+// has no such signals: there the session ends with WM_QUERYENDSESSION.
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +15,9 @@
 
 #include <csignal>
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include "app/stored_figures.h"
 #include "app/termination_signals.h"
@@ -67,14 +71,22 @@ class TerminationSignalsTest : public QObject {
   void initTestCase();
   void cleanup();
   void ordinaryCloseIsNotTermination();
+#ifdef Q_OS_UNIX
   void signalClosesWindow_data();
   void signalClosesWindow();
   void repeatedSignalsCloseOnce();
   void laterCallTakesTheNewWindow();
+#endif
   void sessionEndClosesWindow();
+#ifdef Q_OS_UNIX
   void signalClosesOpenMessageBox();
   void signalFromOutsideSavesAndEnds_data();
   void signalFromOutsideSavesAndEnds();
+#endif
+#ifdef Q_OS_WIN
+  void sessionEndFromWindowsSavesAndEnds_data();
+  void sessionEndFromWindowsSavesAndEnds();
+#endif
 
  private:
   QTimer watchdog_;
@@ -108,6 +120,7 @@ void TerminationSignalsTest::ordinaryCloseIsNotTermination() {
   QVERIFY(!wb::closingForTermination());
 }
 
+#ifdef Q_OS_UNIX
 void TerminationSignalsTest::signalClosesWindow_data() {
   QTest::addColumn<int>("signalNumber");
   QTest::newRow("SIGTERM") << SIGTERM;
@@ -149,6 +162,7 @@ void TerminationSignalsTest::laterCallTakesTheNewWindow() {
   QCOMPARE(first.closes, 0);
   QVERIFY(first.isVisible());
 }
+#endif
 
 void TerminationSignalsTest::sessionEndClosesWindow() {
   ClosingWindow window;
@@ -160,6 +174,7 @@ void TerminationSignalsTest::sessionEndClosesWindow() {
   QVERIFY(!window.isVisible());
 }
 
+#ifdef Q_OS_UNIX
 // A warning box open when the shutdown comes would otherwise wait for OK.
 void TerminationSignalsTest::signalClosesOpenMessageBox() {
   ClosingWindow window;
@@ -211,26 +226,75 @@ void TerminationSignalsTest::signalFromOutsideSavesAndEnds() {
   QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("closed flagged=1 saved=1"));
   QCOMPARE(wbtest::fileBytes(path), QByteArray("3600\r\n2900\r\n"));
 }
+#endif
+
+#ifdef Q_OS_WIN
+void TerminationSignalsTest::sessionEndFromWindowsSavesAndEnds_data() {
+  QTest::addColumn<bool>("withBox");
+  QTest::newRow("log-off") << false;
+  QTest::newRow("log-off while a message box is open") << true;
+}
+
+// Windows asks every program's windows whether the session may end
+// (WM_QUERYENDSESSION), then tells them it ends (WM_ENDSESSION) and ends
+// the program soon after: the window must have saved by then. The child
+// runs on Qt's real Windows platform, which turns these messages into the
+// session manager's commit request.
+void TerminationSignalsTest::sessionEndFromWindowsSavesAndEnds() {
+  QFETCH(bool, withBox);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("qv26kz");
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "windows");
+  child.setProcessEnvironment(environment);
+  QStringList arguments{"--window-child", path};
+  if (withBox) arguments << "--with-box";
+  wbtest::startChild(child, arguments);
+  const QByteArray ready = wbtest::awaitLine(child);
+  QVERIFY2(ready.startsWith("ready "), ready.constData());
+  const auto window = reinterpret_cast<HWND>(ready.mid(6).toULongLong());
+  QVERIFY(::IsWindow(window));
+
+  DWORD_PTR mayEnd = 0;
+  QVERIFY(::SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000,
+                                &mayEnd) != 0);
+  QCOMPARE(mayEnd, DWORD_PTR(TRUE));  // the program never holds up the log-off
+  QCOMPARE(wbtest::fileBytes(path), QByteArray("3600\r\n2900\r\n"));  // saved by now
+  ::SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000, nullptr);
+  QVERIFY(child.waitForFinished(20000));
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("closed flagged=1 saved=1"));
+}
+#endif
 
 namespace {
 
 // The child role: a window that saves to the given path as it closes, ready
-// to be signalled from outside; "--with-box" first opens a message box.
+// to be signalled from outside; "--with-box" first opens a message box. On
+// Windows "ready" is followed by the window's handle, for the session's
+// messages.
 int windowChild(const QStringList& arguments) {
   ClosingWindow window(arguments[2]);
   wb::closeOnTermination(&window);
   window.show();
   const bool withBox = arguments.contains("--with-box");
-  QTimer::singleShot(0, &window, [&window, withBox] {
+  const auto sayReady = [&window] {
+#ifdef Q_OS_WIN
+    std::printf("ready %llu\n", static_cast<unsigned long long>(window.winId()));
+#else
+    Q_UNUSED(window);
+    std::printf("ready\n");
+#endif
+    std::fflush(stdout);
+  };
+  QTimer::singleShot(0, &window, [&window, withBox, sayReady] {
     if (!withBox) {
-      std::printf("ready\n");
-      std::fflush(stdout);
+      sayReady();
       return;
     }
-    QTimer::singleShot(100, &window, [] {
-      std::printf("ready\n");
-      std::fflush(stdout);
-    });
+    QTimer::singleShot(100, &window, sayReady);
     QMessageBox::warning(&window, " 確認", "open box");
   });
   QTimer::singleShot(15000, qApp, [] { QCoreApplication::exit(3); });  // never hang

@@ -320,17 +320,29 @@ void WindowLifecycleTest::chartLiesBelowEverything() {
 void WindowLifecycleTest::coloursFollowThePalette() {
   WindowHarness h;
   wb::MainWindow& w = h.window();
+  // The results keep the active window's highlight in every colour group:
+  // the window is inactive while a warning box is up, and Windows' theme
+  // makes the inactive highlight the window colour, which would blank them.
+  const auto groups = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
   auto check = [&](const QPalette& palette) {
+    const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
     for (int field : {16, 17, 24, 25, 30, 31, 32, 33, 34}) {
-      QCOMPARE(h.txt(field)->palette().color(QPalette::Text), palette.color(QPalette::Highlight));
+      for (auto group : groups) {
+        QCOMPARE(h.txt(field)->palette().color(group, QPalette::Text), highlight);
+      }
     }
     for (int field : {19, 21, 27}) {
-      QCOMPARE(h.txt(field)->palette().color(QPalette::Base), palette.color(QPalette::Button));
+      for (auto group : groups) {
+        QCOMPARE(h.txt(field)->palette().color(group, QPalette::Base),
+                 palette.color(QPalette::Active, QPalette::Button));
+      }
     }
     // Whatever role the caption draws its text in.
     for (int caption : {10, 14, 17}) {
       QLabel* label = w.lbl(caption);
-      QCOMPARE(label->palette().color(label->foregroundRole()), palette.color(QPalette::Highlight));
+      for (auto group : groups) {
+        QCOMPARE(label->palette().color(group, label->foregroundRole()), highlight);
+      }
     }
     QCOMPARE(w.lbl(0)->palette().color(w.lbl(0)->foregroundRole()),
              palette.color(QPalette::ButtonText));
@@ -348,6 +360,16 @@ void WindowLifecycleTest::coloursFollowThePalette() {
   QCoreApplication::processEvents();
   check(w.palette());
   QCOMPARE(w.palette().color(QPalette::Highlight), QColor(Qt::yellow));
+
+  // As Qt's Windows theme has it: the inactive highlight is the window colour.
+  QPalette windowsTheme;
+  windowsTheme.setColor(QPalette::Active, QPalette::Highlight, QColor(0x30, 0x96, 0xFA));
+  windowsTheme.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xF5, 0xF5, 0xF5));
+  windowsTheme.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xF5, 0xF5, 0xF5));
+  windowsTheme.setColor(QPalette::Inactive, QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
+  QApplication::setPalette(windowsTheme);
+  QCoreApplication::processEvents();
+  check(w.palette());
   QApplication::setPalette(QPalette());
 }
 
