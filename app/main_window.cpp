@@ -59,7 +59,8 @@ MainWindow::~MainWindow() { navigation_.reset(); }
 
 void MainWindow::loadSheet() {
   for (int field : {BasicWeight, BasicMoment, SeatCargoWeight, TaxiFuel}) txt(field)->clear();
-  const StoredFigures stored = readStoredFigures(storedFiguresPath_);
+  static_assert(kFields[BasicWeight].maxLength == kFields[BasicMoment].maxLength);
+  const StoredFigures stored = readStoredFigures(storedFiguresPath_, kFields[BasicWeight].maxLength);
   storedFileUnreadable_ = stored.unreadable;
   // Filling the two fields is not a change of the user's: start-up ends
   // with one pass over both figures, not one pass per field.

@@ -11,7 +11,6 @@
 #include <array>
 #include <optional>
 
-#include "app/sheet_layout.h"
 #include "engine/conversions.h"
 
 #ifdef Q_OS_UNIX
@@ -229,7 +228,7 @@ bool isWholeNumber(const QString& text) {
 // halves to the even neighbour; empty for 0 and for anything unreadable.
 // A figure longer than its field takes stays empty too, since the field
 // would cut 12345 to the different figure 1234.
-QString shownFigure(const Line& line, int fieldIndex) {
+QString shownFigure(const Line& line, int fieldLength) {
   if (!line) return {};
   // Stateless: a character cut off at the line's end is an error like any
   // other invalid byte, not something the decoder waits to complete.
@@ -239,8 +238,7 @@ QString shownFigure(const Line& line, int fieldIndex) {
   const std::optional<std::int16_t> value = toInt16(leadingNumber(text.toStdString()));
   if (!value || *value == 0) return {};
   const QString figure = QString::number(*value);
-  const int room = kFields.at(static_cast<std::size_t>(fieldIndex)).maxLength;
-  return room > 0 && figure.size() > room ? QString() : figure;
+  return fieldLength > 0 && figure.size() > fieldLength ? QString() : figure;
 }
 
 // ---- Writing ---------------------------------------------------------------
@@ -482,12 +480,13 @@ QString storedFiguresPath() {
 
 bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
-StoredFigures readStoredFigures(const QString& path) {
+StoredFigures readStoredFigures(const QString& path, int fieldLength) {
   // Only an ordinary file is opened: a FIFO would block start-up and a
   // device could be endless.
   if (!fileExists(path)) return {};
   const FirstLines read = readFirstLines(path);
-  return {shownFigure(read.lines[0], 0), shownFigure(read.lines[1], 1), read.unreadable};
+  return {shownFigure(read.lines[0], fieldLength), shownFigure(read.lines[1], fieldLength),
+          read.unreadable};
 }
 
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,

@@ -31,7 +31,9 @@ inline constexpr int storedFiguresLineLimit = 256;
 // The two texts to show, read from the first two lines through 16-bit
 // integers. Never fails and reads a bounded amount: a missing, short, huge
 // or unreadable file gives what can be read, empty texts otherwise.
-StoredFigures readStoredFigures(const QString& path);
+// fieldLength: how many characters the two fields take (0: any number); a
+// longer figure is not shown, as the field would cut it to another one.
+StoredFigures readStoredFigures(const QString& path, int fieldLength);
 
 struct SaveResult {
   bool saved = false;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/stored_figures.h"
+#include "tests/support/worked_example.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto length = static_cast<qint64>(size);
     WB_FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), length) == length, "short write");
   }
-  const wb::StoredFigures read = wb::readStoredFigures(input);
+  const wb::StoredFigures read = wb::readStoredFigures(input, wbtest::kBasicFieldLength);
   WB_FUZZ_CHECK(isShownFigure(read.weightText), "weight \"%s\"", qPrintable(read.weightText));
   WB_FUZZ_CHECK(isShownFigure(read.momentText), "moment \"%s\"", qPrintable(read.momentText));
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WB_FUZZ_CHECK(result.saved, "save failed: %s", qPrintable(result.problem));
   const QByteArray expected = read.weightText.toLatin1() + "\r\n" + read.momentText.toLatin1() + "\r\n";
   WB_FUZZ_CHECK(readAll(saved) == expected, "saved bytes \"%s\"", readAll(saved).toPercentEncoding().constData());
-  const wb::StoredFigures again = wb::readStoredFigures(saved);
+  const wb::StoredFigures again = wb::readStoredFigures(saved, wbtest::kBasicFieldLength);
   WB_FUZZ_CHECK(again.weightText == read.weightText && again.momentText == read.momentText,
                 "\"%s\" \"%s\" read back as \"%s\" \"%s\"", qPrintable(read.weightText),
                 qPrintable(read.momentText), qPrintable(again.weightText), qPrintable(again.momentText));

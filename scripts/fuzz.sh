@@ -10,9 +10,8 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWB_FUZZ=ON -DWB_WITH_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_entries fuzz_stored_file
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 # Memory-backed when there is some: the stored-file target writes and
 # syncs a file for every input.

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DWB_WITH_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target qv26wb
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
 exec build/app/qv26wb

@@ -13,6 +13,9 @@
 
 namespace wbtest {
 
+// The basic empty weight and moment fields take four characters each.
+inline constexpr int kBasicFieldLength = 4;
+
 // Field and text, down the sheet in the order a pilot types them.
 inline constexpr std::array<std::pair<int, const char*>, 10> kWorkedExample{{
     {0, "4012"},

@@ -20,6 +20,7 @@
 #include "app/stored_figures.h"
 #include "tests/app/storage/storage_testkit.h"
 #include "tests/support/file_overrides.h"
+#include "tests/support/worked_example.h"
 
 using wbtest::fileBytes;
 using wbtest::putBytes;
@@ -180,7 +181,7 @@ void StoredFiguresTest::writesTextsAsShown() {
   QCOMPARE(fileBytes(path()), bytes);
   QCOMPARE(entriesOf(dir_.path()), QStringList{"qv26kz"});
 
-  const wb::StoredFigures shown = wb::readStoredFigures(path());
+  const wb::StoredFigures shown = wb::readStoredFigures(path(), wbtest::kBasicFieldLength);
   QCOMPARE(shown.weightText, shownWeight);
   QCOMPARE(shown.momentText, shownMoment);
 }
@@ -281,7 +282,7 @@ void StoredFiguresTest::readsStoredFile() {
   QVERIFY(putBytes(path(), bytes));
   QElapsedTimer timer;
   timer.start();
-  const wb::StoredFigures shown = wb::readStoredFigures(path());
+  const wb::StoredFigures shown = wb::readStoredFigures(path(), wbtest::kBasicFieldLength);
   QVERIFY2(timer.elapsed() < 250, qPrintable(QString::number(timer.elapsed()) + " ms"));
   QCOMPARE(shown.weightText, weight);
   QCOMPARE(shown.momentText, moment);
@@ -313,7 +314,7 @@ void StoredFiguresTest::readsWhatIsNotAFile() {
   }
   QElapsedTimer timer;
   timer.start();
-  const wb::StoredFigures shown = wb::readStoredFigures(path());
+  const wb::StoredFigures shown = wb::readStoredFigures(path(), wbtest::kBasicFieldLength);
   QVERIFY(timer.elapsed() < 250);
   QCOMPARE(shown.weightText, QString());
   QCOMPARE(shown.momentText, QString());
@@ -600,7 +601,7 @@ int saveChild(const QStringList& arguments) {
 }
 
 int readChild(const QString& path) {
-  const wb::StoredFigures shown = wb::readStoredFigures(path);
+  const wb::StoredFigures shown = wb::readStoredFigures(path, wbtest::kBasicFieldLength);
   std::printf("weight '%s' moment '%s'%s\n", qPrintable(shown.weightText),
               qPrintable(shown.momentText), shown.unreadable ? " unreadable" : "");
   return 0;
