@@ -282,8 +282,11 @@ run_tests() {
   # program that starts Wine's own services, so that no test pays for that.
   "$wineserver" -p
   "$wine" cmd /c exit >/dev/null 2>&1 || true
+  # Now and then one of several Windows programs started at the same moment
+  # early in a Wine session hangs (3 times in some 60 runs here, never when
+  # run alone): a test that times out runs once more. A failing test does not.
   WB_WINE=$wine WINEQT_QPA_FONTDIR="$build/test-fonts" \
-    count_ctest "$build" -j"$((jobs < 6 ? jobs : 6))" --timeout 900
+    count_ctest "$build" -j"$((jobs < 6 ? jobs : 6))" --timeout 900 --repeat after-timeout:2
   "$wineserver" -k || true
   "$wineserver" -w
   stop_xvfb
