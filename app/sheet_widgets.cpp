@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/app_resources.h"
+#include "app/field_frame.h"
 #include "app/sheet_field.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
@@ -121,6 +122,7 @@ void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) 
 SheetWidgets buildSheetWidgets(QWidget* window) {
   SheetWidgets widgets;
   for (const FieldSpec& row : kFields) widgets.txt.at(row.index) = buildField(window, row);
+  for (SheetField* field : widgets.txt) useSunkenFrame(field);
   for (const CaptionSpec& row : kCaptions) widgets.lbl.at(row.index) = buildCaption(window, row);
   for (const LineSpec& row : kBracketLines) widgets.lne.at(row.index) = buildLine(window, row);
   for (const ButtonSpec& row : kButtons) widgets.cmd.at(row.index) = buildButton(window, row);
