@@ -6,7 +6,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPalette>
+#include <QPaintEngine>
 #include <QRegion>
+#include <QtMath>
+
+#include <utility>
 
 #include "chart/chart_face.h"
 #include "chart/chart_tables.h"
@@ -34,6 +38,9 @@ LoadingChart::LoadingChart(QWidget* parent) : QWidget(parent) {
   // go to them, and the window's own background shows around the chart area.
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAutoFillBackground(false);
+  // The face is copied with the background under it, so nothing below the
+  // chart needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(twipsRect(0, 0, kClientWidth, kClientHeight).size());
 }
 
@@ -58,24 +65,74 @@ void LoadingChart::paintChart(QPainter& painter, const MarkerSet& markers) {
 
 void LoadingChart::paintChart(QPainter& painter, const MarkerSet& markers,
                               const QPalette& palette, const QRegion& exposed) {
-  using namespace chart;
-  const std::span<const ChartLine> weightLines(kWeightLines);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
+  paintUnderMarkers(painter, palette, exposed);
+  chart::paintMarkers(painter, markers);
+  paintOverMarkers(painter, exposed);
+  painter.restore();
+}
+
+void LoadingChart::paintUnderMarkers(QPainter& painter, const QPalette& palette,
+                                     const QRegion& exposed) {
+  using namespace chart;
+  const std::span<const ChartLine> weightLines(kWeightLines);
   paintChartArea(painter, palette);
   paintScaleLabels(painter, palette, exposed);
   paintLines(painter, weightLines.first(kWeightLinesUnderGrid), kWeightFamily, exposed);
   paintLines(painter, kCgLines, kCgFamily, exposed);
   paintLines(painter, kMomentLines, kMomentFamily, exposed);
-  paintMarkers(painter, markers);
+}
+
+void LoadingChart::paintOverMarkers(QPainter& painter, const QRegion& exposed) {
+  using namespace chart;
+  const std::span<const ChartLine> weightLines(kWeightLines);
   paintLines(painter, kEnvelope, kEnvelopeFamily, exposed);
   paintLines(painter, weightLines.subspan(kWeightLinesUnderGrid), kWeightFamily, exposed);
-  painter.restore();
+}
+
+const QPixmap& LoadingChart::face(double ratio) {
+  const QWidget* under = parentWidget();
+  const QBrush background =
+      under != nullptr ? under->palette().brush(under->backgroundRole()) : palette().brush(QPalette::Window);
+  const QPalette& colours = palette();
+  Face wanted{{}, background, colours.color(QPalette::Base), colours.color(QPalette::Text),
+              colours.color(QPalette::ButtonText)};
+  if (!face_.pixmap.isNull() && face_.pixmap.devicePixelRatio() == ratio &&
+      face_.background == wanted.background && face_.base == wanted.base &&
+      face_.text == wanted.text && face_.buttonText == wanted.buttonText) {
+    return face_.pixmap;
+  }
+  wanted.pixmap = QPixmap(QSize(qCeil(width() * ratio), qCeil(height() * ratio)));
+  wanted.pixmap.setDevicePixelRatio(ratio);
+  {
+    QPainter painter(&wanted.pixmap);
+    painter.fillRect(rect(), background);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintUnderMarkers(painter, colours);
+  }
+  face_ = std::move(wanted);
+  return face_.pixmap;
 }
 
 void LoadingChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  paintChart(painter, markers_, palette(), event->region());
+  const QRegion& exposed = event->region();
+  // A recording for the printer keeps the chart as lines and text.
+  if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+    paintChart(painter, markers_, palette(), exposed);
+    return;
+  }
+  // The device painted on, not the widget: a rendering into an image may
+  // have a ratio of its own.
+  painter.drawPixmap(QPoint(0, 0), face(painter.paintEngine()->paintDevice()->devicePixelRatio()));
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  MarkerSet reached = markers_;
+  for (MarkerPlacement& marker : reached) {
+    if (!exposed.intersects(markerArea(marker))) marker.shown = false;
+  }
+  chart::paintMarkers(painter, reached);
+  paintOverMarkers(painter, exposed);
 }
 
 }  // namespace wb

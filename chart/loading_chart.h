@@ -6,6 +6,8 @@
 // beyond its edges are drawn too. The same paint routine serves the screen
 // and the printer.
 
+#include <QBrush>
+#include <QPixmap>
 #include <QRegion>
 #include <QWidget>
 
@@ -37,11 +39,30 @@ class LoadingChart : public QWidget {
   static void paintChart(QPainter& painter, const MarkerSet& markers, const QPalette& palette,
                          const QRegion& exposed = chart::kWholeChart);
 
+  // The two halves of the chart around the markers: the face below them
+  // (chart area, scale figures, the weight, CG and moment lines) and the
+  // envelope and top weight line over them.
+  static void paintUnderMarkers(QPainter& painter, const QPalette& palette,
+                                const QRegion& exposed = chart::kWholeChart);
+  static void paintOverMarkers(QPainter& painter, const QRegion& exposed = chart::kWholeChart);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The face below the markers, over the background of the widget under
+  // the chart, drawn once for a device pixel ratio and a set of colours and
+  // then copied where the screen needs it: a key press moves the markers,
+  // and the face under their old places is copied back, not drawn again.
+  struct Face {
+    QPixmap pixmap;
+    QBrush background;
+    QColor base, text, buttonText;
+  };
+  const QPixmap& face(double ratio);
+
   MarkerSet markers_{};
+  Face face_;
 };
 
 }  // namespace wb

@@ -44,8 +44,9 @@ inline KeyPressArguments keyPressArguments(int argc, char* argv[]) {
 
 // `target` has the focus with the seat entry at its end (its first keys
 // bounce off the length limit while it still holds "170": those are in the
-// warm-up); `window` is repainted whole after each press.
-inline KeyPressTimings timeKeyPresses(QWidget* target, QWidget* window, int presses) {
+// warm-up); `whole` is repainted after each press with everything over it
+// (the real window's chart, which covers the window, or the floor itself).
+inline KeyPressTimings timeKeyPresses(QWidget* target, QWidget* whole, int presses) {
   const std::array<Qt::Key, 6> keys{Qt::Key_1, Qt::Key_7, Qt::Key_0, Qt::Key_Backspace,
                                     Qt::Key_Backspace, Qt::Key_Backspace};
   KeyPressTimings timings;
@@ -59,7 +60,7 @@ inline KeyPressTimings timeKeyPresses(QWidget* target, QWidget* window, int pres
     const qint64 passed = clock.nsecsElapsed();
     QCoreApplication::processEvents();
     const qint64 processed = clock.nsecsElapsed();
-    window->repaint();
+    whole->repaint();
     const qint64 painted = clock.nsecsElapsed();
     if (n < kWarmUp) continue;
     timings.took.push_back(static_cast<double>(processed) / 1000.0);

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/sheet_field.h"
 #include "app/start_up.h"
+#include "chart/loading_chart.h"
 #include "bench/perf/key_press_rounds.h"
 
 namespace {
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
   seat->setFocus();
   seat->end(false);
   const wb::perf::KeyPressTimings timings =
-      wb::perf::timeKeyPresses(seat, &window, arguments.presses);
+      wb::perf::timeKeyPresses(seat, window.chart(), arguments.presses);
   // The worked example without its front seat 1: the passes did run.
   if (window.txt(16)->text() != QStringLiteral("4267")) {
     std::fprintf(stderr, "unexpected zero fuel weight %s\n", qPrintable(window.txt(16)->text()));
