@@ -27,6 +27,15 @@ constexpr double kLabelPoints = 8.25;
 // sides of it, and its round ends reach far enough already.
 constexpr double kHalfPixel = kTwipsPerPixel / 2.0;
 
+// A line's pixels, with room for its width and its ends.
+QRect lineReach(const QLineF& pixels, int width) {
+  const double reach = width + 1.0;
+  return QRectF(pixels.p1(), pixels.p2()).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+}
+
+// Glyphs may reach a little beyond their advance box.
+QRect labelReach(const QRectF& box) { return box.adjusted(-2, -2, 2, 2).toAlignedRect(); }
+
 QColor toColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 QLineF lineInPixels(const ChartLine& line, int width) {
@@ -87,13 +96,7 @@ void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineF
   painter.save();
   for (const ChartLine& line : lines) {
     const QLineF pixels = lineInPixels(line, family.width);
-    const double reach = family.width + 1.0;
-    if (!exposed.intersects(QRectF(pixels.p1(), pixels.p2())
-                                .normalized()
-                                .adjusted(-reach, -reach, reach, reach)
-                                .toAlignedRect())) {
-      continue;
-    }
+    if (!exposed.intersects(lineReach(pixels, family.width))) continue;
     painter.setPen(linePen(family, line.style));
     painter.drawLine(pixels);
   }
@@ -110,6 +113,18 @@ QRectF labelRect(const ChartLabel& label) {
   return {left, topLeft.y(), textWidth, metrics.height()};
 }
 
+QRectF faceBounds() {
+  QRectF bounds = twipsRectF(kChartArea.left, kChartArea.top, kChartArea.width, kChartArea.height);
+  for (const ChartLabel& label : kScaleLabels) bounds |= labelReach(labelRect(label));
+  const auto addLines = [&](std::span<const ChartLine> lines, const LineFamily& family) {
+    for (const ChartLine& line : lines) bounds |= lineReach(lineInPixels(line, family.width), family.width);
+  };
+  addLines(kWeightLines, kWeightFamily);
+  addLines(kCgLines, kCgFamily);
+  addLines(kMomentLines, kMomentFamily);
+  return bounds;
+}
+
 void paintScaleLabels(QPainter& painter, const QPalette& palette, const QRegion& exposed) {
   // The boxes depend on the font alone: measured once, not at every paint.
   static const std::array<QRectF, kScaleLabels.size()> boxes = [] {
@@ -120,8 +135,7 @@ void paintScaleLabels(QPainter& painter, const QPalette& palette, const QRegion&
   painter.save();
   painter.setFont(japaneseFont(kLabelPoints));
   for (std::size_t i = 0; i < kScaleLabels.size(); ++i) {
-    // Glyphs may reach a little beyond their advance box.
-    if (!exposed.intersects(boxes[i].adjusted(-2, -2, 2, 2).toAlignedRect())) continue;
+    if (!exposed.intersects(labelReach(boxes[i]))) continue;
     const ChartLabel& label = kScaleLabels[i];
     painter.setPen(inkColor(label.ink, palette));
     painter.drawText(boxes[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, captionText(label));

@@ -32,6 +32,11 @@ void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineF
 void paintScaleLabels(QPainter& painter, const QPalette& palette,
                       const QRegion& exposed = kWholeChart);
 
+// Everything the face draws below the markers (chart area, scale figures,
+// weight, CG and moment lines) lies inside this rectangle of
+// device-independent pixels; the rest of the window is background.
+QRectF faceBounds();
+
 // Where a scale label's text box stands, in device-independent pixels: at
 // its Left and Top, sized to its text (a right-aligned label keeps the
 // right edge of its box on the sheet instead).

@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QtMath>
 
+#include <cmath>
 #include <utility>
 
 #include "chart/chart_face.h"
@@ -91,28 +92,41 @@ void LoadingChart::paintOverMarkers(QPainter& painter, const QRegion& exposed) {
   paintLines(painter, weightLines.subspan(kWeightLinesUnderGrid), kWeightFamily, exposed);
 }
 
-const QPixmap& LoadingChart::face(double ratio) {
+// The face's image covers only what the face draws (less than a third of
+// the window), its corner on a whole device pixel so that it is drawn with
+// exactly the pixels of a direct paint: at a multiple of four pixels that
+// holds for every ratio in quarters. At any other ratio it covers the
+// whole widget.
+const LoadingChart::Face& LoadingChart::face(double ratio) {
   const QWidget* under = parentWidget();
-  const QBrush background =
-      under != nullptr ? under->palette().brush(under->backgroundRole()) : palette().brush(QPalette::Window);
+  const QBrush background = under != nullptr ? under->palette().brush(under->backgroundRole())
+                                             : palette().brush(QPalette::Window);
   const QPalette& colours = palette();
-  Face wanted{{}, background, colours.color(QPalette::Base), colours.color(QPalette::Text),
+  Face wanted{{}, {}, background, colours.color(QPalette::Base), colours.color(QPalette::Text),
               colours.color(QPalette::ButtonText)};
   if (!face_.pixmap.isNull() && face_.pixmap.devicePixelRatio() == ratio &&
       face_.background == wanted.background && face_.base == wanted.base &&
       face_.text == wanted.text && face_.buttonText == wanted.buttonText) {
-    return face_.pixmap;
+    return face_;
   }
-  wanted.pixmap = QPixmap(QSize(qCeil(width() * ratio), qCeil(height() * ratio)));
+  static const QRect drawn = chart::faceBounds().toAlignedRect();
+  QRect area(QPoint(drawn.left() / 4 * 4, drawn.top() / 4 * 4), drawn.bottomRight());
+  area &= rect();
+  const auto whole = [ratio](int pixels) { return std::floor(pixels * ratio) == pixels * ratio; };
+  if (!whole(area.left()) || !whole(area.top())) area = rect();
+  wanted.area = area;
+  wanted.pixmap = QPixmap(QSize(qCeil((area.right() + 1) * ratio) - qFloor(area.left() * ratio),
+                                qCeil((area.bottom() + 1) * ratio) - qFloor(area.top() * ratio)));
   wanted.pixmap.setDevicePixelRatio(ratio);
   {
     QPainter painter(&wanted.pixmap);
-    painter.fillRect(rect(), background);
+    painter.translate(-area.topLeft());
+    painter.fillRect(area, background);
     painter.setRenderHint(QPainter::Antialiasing, false);
     paintUnderMarkers(painter, colours);
   }
   face_ = std::move(wanted);
-  return face_.pixmap;
+  return face_;
 }
 
 void LoadingChart::paintEvent(QPaintEvent* event) {
@@ -125,7 +139,9 @@ void LoadingChart::paintEvent(QPaintEvent* event) {
   }
   // The device painted on, not the widget: a rendering into an image may
   // have a ratio of its own.
-  painter.drawPixmap(QPoint(0, 0), face(painter.paintEngine()->paintDevice()->devicePixelRatio()));
+  const Face& copied = face(painter.paintEngine()->paintDevice()->devicePixelRatio());
+  for (const QRect& part : exposed.subtracted(copied.area)) painter.fillRect(part, copied.background);
+  painter.drawPixmap(copied.area.topLeft(), copied.pixmap);
   painter.setRenderHint(QPainter::Antialiasing, false);
   MarkerSet reached = markers_;
   for (MarkerPlacement& marker : reached) {

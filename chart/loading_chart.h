@@ -56,10 +56,11 @@ class LoadingChart : public QWidget {
   // and the face under their old places is copied back, not drawn again.
   struct Face {
     QPixmap pixmap;
+    QRect area;  // what the pixmap covers, device-independent pixels
     QBrush background;
     QColor base, text, buttonText;
   };
-  const QPixmap& face(double ratio);
+  const Face& face(double ratio);
 
   MarkerSet markers_{};
   Face face_;
