@@ -24,14 +24,6 @@ namespace {
 constexpr double kClientWidth = 12465;  // twips
 constexpr double kClientHeight = 7260;  // twips
 
-// Where a marker and its caption paint, in whole pixels with room for the
-// glyphs' overhang; nothing for a hidden pair.
-QRegion markerArea(const MarkerPlacement& marker) {
-  if (!marker.shown) return {};
-  const QRectF box = chart::markerRect(marker) | chart::captionRect(marker);
-  return box.adjusted(-3, -3, 3, 3).toAlignedRect();
-}
-
 }  // namespace
 
 LoadingChart::LoadingChart(QWidget* parent) : QWidget(parent) {
@@ -53,8 +45,9 @@ void LoadingChart::placeMarkers(const LoadSheet& sheet) {
   QRegion changed;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     if (placed[i] == markers_[i]) continue;
-    changed += markerArea(markers_[i]);
-    changed += markerArea(placed[i]);
+    changed += texts_[i].area();
+    texts_[i] = chart::MarkerText(placed[i]);
+    changed += texts_[i].area();
   }
   markers_ = placed;
   if (!changed.isEmpty()) update(changed);
@@ -141,13 +134,21 @@ void LoadingChart::paintEvent(QPaintEvent* event) {
   // have a ratio of its own.
   const Face& copied = face(painter.paintEngine()->paintDevice()->devicePixelRatio());
   for (const QRect& part : exposed.subtracted(copied.area)) painter.fillRect(part, copied.background);
-  painter.drawPixmap(copied.area.topLeft(), copied.pixmap);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  MarkerSet reached = markers_;
-  for (MarkerPlacement& marker : reached) {
-    if (!exposed.intersects(markerArea(marker))) marker.shown = false;
+  // One copy per part, each clipped to its part: a single copy clipped to
+  // the whole exposed region takes the painter's slow path for complex
+  // clips, which hands the work to other threads. A part is widened by a
+  // pixel, the clip of the paint event still bounding it, so that at a
+  // fractional ratio no device pixel at its edge is left out.
+  for (const QRect& part : exposed.intersected(copied.area)) {
+    painter.setClipRect(part.adjusted(-1, -1, 1, 1));
+    painter.drawPixmap(copied.area.topLeft(), copied.pixmap);
   }
-  chart::paintMarkers(painter, reached);
+  painter.setClipping(false);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QColor(chart::kDarkRed.red, chart::kDarkRed.green, chart::kDarkRed.blue));
+  for (const chart::MarkerText& text : texts_) {
+    if (exposed.intersects(text.area())) text.paint(painter);
+  }
   paintOverMarkers(painter, exposed);
 }
 

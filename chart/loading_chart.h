@@ -6,6 +6,8 @@
 // beyond its edges are drawn too. The same paint routine serves the screen
 // and the printer.
 
+#include <array>
+
 #include <QBrush>
 #include <QPixmap>
 #include <QRegion>
@@ -13,6 +15,7 @@
 
 #include "chart/chart_face.h"
 #include "chart/load_markers.h"
+#include "chart/marker_drawing.h"
 
 class QPainter;
 class QPalette;
@@ -63,6 +66,7 @@ class LoadingChart : public QWidget {
   const Face& face(double ratio);
 
   MarkerSet markers_{};
+  std::array<chart::MarkerText, 3> texts_;  // the markers_ laid out for drawing
   Face face_;
 };
 
