@@ -68,9 +68,6 @@ QStyle* sunkenFieldStyle() {
 
 }  // namespace
 
-void useSunkenFrame(QWidget* field) {
-  field->setStyle(sunkenFieldStyle());
-  field->setAttribute(Qt::WA_OpaquePaintEvent);
-}
+void useSunkenFrame(QWidget* field) { field->setStyle(sunkenFieldStyle()); }
 
 }  // namespace wb

@@ -23,7 +23,7 @@ namespace {
 constexpr Qt::InputMethodHints kNumericEntryHints =
     Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText;
 
-QFont resultFont() { return japaneseFont(9, true); }
+QFont resultFont() { return japaneseFigureFont(9, true); }
 
 Qt::Alignment alignmentOf(Align align) {
   switch (align) {

@@ -78,6 +78,15 @@ void LoadingChart::paintUnderMarkers(QPainter& painter, const QPalette& palette,
   paintLines(painter, kMomentLines, kMomentFamily, exposed);
 }
 
+void LoadingChart::paintGrid(QPainter& painter, const QPalette& palette) {
+  using namespace chart;
+  const std::span<const ChartLine> weightLines(kWeightLines);
+  paintChartArea(painter, palette);
+  paintLines(painter, weightLines.first(kWeightLinesUnderGrid), kWeightFamily);
+  paintLines(painter, kCgLines, kCgFamily);
+  paintLines(painter, kMomentLines, kMomentFamily);
+}
+
 void LoadingChart::paintOverMarkers(QPainter& painter, const QRegion& exposed) {
   using namespace chart;
   const std::span<const ChartLine> weightLines(kWeightLines);
@@ -85,11 +94,10 @@ void LoadingChart::paintOverMarkers(QPainter& painter, const QRegion& exposed) {
   paintLines(painter, weightLines.subspan(kWeightLinesUnderGrid), kWeightFamily, exposed);
 }
 
-// The face's image covers only what the face draws (less than a third of
-// the window), its corner on a whole device pixel so that it is drawn with
-// exactly the pixels of a direct paint: at a multiple of four pixels that
-// holds for every ratio in quarters. At any other ratio it covers the
-// whole widget.
+// The face's image covers the grid, its edges on whole device pixels so
+// that it holds exactly the pixels of a direct paint: at multiples of four
+// pixels that is so for every ratio in quarters. At any other ratio it
+// covers the whole widget.
 const LoadingChart::Face& LoadingChart::face(double ratio) {
   const QWidget* under = parentWidget();
   const QBrush background = under != nullptr ? under->palette().brush(under->backgroundRole())
@@ -97,29 +105,52 @@ const LoadingChart::Face& LoadingChart::face(double ratio) {
   const QPalette& colours = palette();
   Face wanted{{}, {}, background, colours.color(QPalette::Base), colours.color(QPalette::Text),
               colours.color(QPalette::ButtonText)};
-  if (!face_.pixmap.isNull() && face_.pixmap.devicePixelRatio() == ratio &&
+  if (!face_.image.isNull() && face_.image.devicePixelRatio() == ratio &&
       face_.background == wanted.background && face_.base == wanted.base &&
       face_.text == wanted.text && face_.buttonText == wanted.buttonText) {
     return face_;
   }
-  static const QRect drawn = chart::faceBounds().toAlignedRect();
-  QRect area(QPoint(drawn.left() / 4 * 4, drawn.top() / 4 * 4), drawn.bottomRight());
+  static const QRect grid = chart::gridBounds().toAlignedRect();
+  const auto onFour = [](int pixels) { return (pixels + 3) / 4 * 4; };
+  QRect area(QPoint(grid.left() / 4 * 4, grid.top() / 4 * 4),
+             QPoint(onFour(grid.right() + 1) - 1, onFour(grid.bottom() + 1) - 1));
   area &= rect();
   const auto whole = [ratio](int pixels) { return std::floor(pixels * ratio) == pixels * ratio; };
-  if (!whole(area.left()) || !whole(area.top())) area = rect();
+  if (!whole(area.left()) || !whole(area.top()) || !whole(area.right() + 1) ||
+      !whole(area.bottom() + 1)) {
+    area = rect();
+  }
   wanted.area = area;
-  wanted.pixmap = QPixmap(QSize(qCeil((area.right() + 1) * ratio) - qFloor(area.left() * ratio),
-                                qCeil((area.bottom() + 1) * ratio) - qFloor(area.top() * ratio)));
-  wanted.pixmap.setDevicePixelRatio(ratio);
+  wanted.image = drawFace(area, ratio, background, colours);
+  face_ = std::move(wanted);
+  return face_;
+}
+
+// Drawn in full colour, then kept at four bits a pixel: the grid's hard
+// lines and fills leave only a handful of colours.
+chart::PackedImage LoadingChart::drawFace(const QRect& area, double ratio, const QBrush& background,
+                                          const QPalette& colours) {
+  QImage face(QSize(qCeil((area.right() + 1) * ratio) - qFloor(area.left() * ratio),
+                    qCeil((area.bottom() + 1) * ratio) - qFloor(area.top() * ratio)),
+              QImage::Format_RGB32);
+  face.setDevicePixelRatio(ratio);
+  face.fill(background.color());
   {
-    QPainter painter(&wanted.pixmap);
+    QPainter painter(&face);
     painter.translate(-area.topLeft());
     painter.fillRect(area, background);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    paintUnderMarkers(painter, colours);
+    paintGrid(painter, colours);
   }
-  face_ = std::move(wanted);
-  return face_;
+  return chart::PackedImage(face);
+}
+
+// Before the window's first paint, while the window's own buffer does not
+// exist yet: the full-colour drawing of the face, which goes again at
+// once, is then not what decides the most memory the program ever holds.
+void LoadingChart::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  face(devicePixelRatio());
 }
 
 void LoadingChart::paintEvent(QPaintEvent* event) {
@@ -133,23 +164,52 @@ void LoadingChart::paintEvent(QPaintEvent* event) {
   // The device painted on, not the widget: a rendering into an image may
   // have a ratio of its own.
   const Face& copied = face(painter.paintEngine()->paintDevice()->devicePixelRatio());
-  for (const QRect& part : exposed.subtracted(copied.area)) painter.fillRect(part, copied.background);
-  // One copy per part, each clipped to its part: a single copy clipped to
-  // the whole exposed region takes the painter's slow path for complex
-  // clips, which hands the work to other threads. A part is widened by a
-  // pixel, the clip of the paint event still bounding it, so that at a
-  // fractional ratio no device pixel at its edge is left out.
-  for (const QRect& part : exposed.intersected(copied.area)) {
-    painter.setClipRect(part.adjusted(-1, -1, 1, 1));
-    painter.drawPixmap(copied.area.topLeft(), copied.pixmap);
+  // The ground is laid part by part, each part of the exposed region by
+  // itself: drawing through the whole exposed region at once (the window
+  // less every field over the chart) makes the painter expand that region
+  // into spans for every row, close to a megabyte for one paint of the
+  // window, and hand large copies to other threads. At a whole ratio a
+  // part lies on whole device pixels and within the clip of the paint
+  // event. At a fractional one its edges fall inside device pixels: it is
+  // widened by a pixel and clipped to that, the clip of the paint event
+  // still bounding it, so that no device pixel at its edge is left out;
+  // what is drawn so (the face, the background, the hard lines over the
+  // markers) gives the same pixels when drawn twice.
+  const double ratio = copied.image.devicePixelRatio();
+  const bool widen = ratio != std::floor(ratio);
+  const QRect& grid = copied.area;
+  for (const QRect& part : exposed) {
+    const QRect laid = widen ? part.adjusted(-1, -1, 1, 1) : part;
+    if (widen) painter.setClipRect(laid);
+    if (!grid.contains(laid)) {
+      for (const QRect& ground :
+           {QRect(laid.topLeft(), QPoint(laid.right(), grid.top() - 1)),
+            QRect(QPoint(laid.left(), grid.bottom() + 1), laid.bottomRight()),
+            QRect(QPoint(laid.left(), grid.top()), QPoint(grid.left() - 1, grid.bottom())),
+            QRect(QPoint(grid.right() + 1, grid.top()), QPoint(laid.right(), grid.bottom()))}) {
+        const QRect piece = ground & laid;
+        if (!piece.isEmpty()) painter.fillRect(piece, copied.background);
+      }
+    }
+    if (laid.intersects(grid)) copied.image.draw(painter, grid.topLeft(), laid);
   }
   painter.setClipping(false);
+  // Smoothed text must be drawn once only, once all the ground under it is
+  // laid: each scale figure and each marker pair within its own clip.
+  chart::paintScaleLabels(painter, palette(), exposed, chart::LabelClipping::EachOwn);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(QColor(chart::kDarkRed.red, chart::kDarkRed.green, chart::kDarkRed.blue));
   for (const chart::MarkerText& text : texts_) {
-    if (exposed.intersects(text.area())) text.paint(painter);
+    if (!exposed.intersects(text.area())) continue;
+    painter.setClipRect(text.area().adjusted(-1, -1, 1, 1));
+    text.paint(painter);
   }
-  paintOverMarkers(painter, exposed);
+  painter.setClipping(false);
+  using namespace chart;
+  const std::span<const ChartLine> weightLines(kWeightLines);
+  paintLinesThroughParts(painter, kEnvelope, kEnvelopeFamily, exposed, widen);
+  paintLinesThroughParts(painter, weightLines.subspan(kWeightLinesUnderGrid), kWeightFamily, exposed,
+                         widen);
 }
 
 }  // namespace wb

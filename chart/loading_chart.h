@@ -9,13 +9,14 @@
 #include <array>
 
 #include <QBrush>
-#include <QPixmap>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
 #include "chart/chart_face.h"
 #include "chart/load_markers.h"
 #include "chart/marker_drawing.h"
+#include "chart/packed_image.h"
 
 class QPainter;
 class QPalette;
@@ -51,19 +52,28 @@ class LoadingChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
-  // The face below the markers, over the background of the widget under
+  // The face below the markers where the grid is (the chart area with its
+  // weight, CG and moment lines), over the background of the widget under
   // the chart, drawn once for a device pixel ratio and a set of colours and
   // then copied where the screen needs it: a key press moves the markers,
-  // and the face under their old places is copied back, not drawn again.
+  // and the grid under their old places is copied back, not drawn again.
+  // Around the grid the background is filled and the scale figures are
+  // drawn from their layouts.
   struct Face {
-    QPixmap pixmap;
-    QRect area;  // what the pixmap covers, device-independent pixels
+    chart::PackedImage image;
+    QRect area;  // what the image covers, device-independent pixels
     QBrush background;
     QColor base, text, buttonText;
   };
   const Face& face(double ratio);
+  // The face below the markers without its scale figures, which stand
+  // apart from every line of the grid.
+  static void paintGrid(QPainter& painter, const QPalette& palette);
+  static chart::PackedImage drawFace(const QRect& area, double ratio, const QBrush& background,
+                                     const QPalette& colours);
 
   MarkerSet markers_{};
   std::array<chart::MarkerText, 3> texts_;  // the markers_ laid out for drawing

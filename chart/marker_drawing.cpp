@@ -17,26 +17,9 @@ constexpr double kCaptionPoints = 8.25;
 
 // The fonts and the "+" are made once, when first drawn, and kept for the
 // program's life.
-// A one-line text laid out as a painter's drawText lays out a text in a
-// box, so that drawing it gives the same pixels, without shaping it again.
-std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font) {
-  auto layout = std::make_shared<QTextLayout>(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::ManualWrap);
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  layout->setTextOption(option);
-  layout->setCacheEnabled(true);
-  layout->beginLayout();
-  QTextLine line = layout->createLine();
-  line.setLineWidth(0x01000000);
-  line.setPosition(QPointF(0, 0));
-  layout->endLayout();
-  return layout;
-}
-
 struct MarkerFonts {
-  QFont plus = japaneseFont(kMarkerPoints);
-  QFont caption = japaneseFont(kCaptionPoints);
+  QFont plus = japaneseFigureFont(kMarkerPoints);
+  QFont caption = japaneseFigureFont(kCaptionPoints);
   QFontMetricsF captionMetrics{caption};
   std::shared_ptr<QTextLayout> plusText = layOut(QStringLiteral("+"), plus);
   // Not the line's height(), which is rounded up to whole pixels.
@@ -54,6 +37,21 @@ QString captionText(const MarkerPlacement& marker) {
 }
 
 }  // namespace
+
+std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font) {
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout->endLayout();
+  return layout;
+}
 
 QRectF markerRect(const MarkerPlacement& marker) {
   return twipsRectF(marker.left, marker.top, kMarkerWidth, kMarkerHeight);
