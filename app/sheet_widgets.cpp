@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/app_resources.h"
+#include "app/field_frame.h"
 #include "app/sheet_field.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
@@ -19,7 +20,7 @@ namespace {
 // keys type half-width digits. Pasting a text stays possible.
 void switchInputMethodOff(SheetField* field) { field->setAttribute(Qt::WA_InputMethodEnabled, false); }
 
-QFont resultFont() { return japaneseFont(9, true); }
+QFont resultFont() { return japaneseFigureFont(9, true); }
 
 Qt::Alignment alignmentOf(Align align) {
   switch (align) {
@@ -123,6 +124,7 @@ void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) 
 SheetWidgets buildSheetWidgets(QWidget* window) {
   SheetWidgets widgets;
   for (const FieldSpec& row : kFields) widgets.txt.at(row.index) = buildField(window, row);
+  for (SheetField* field : widgets.txt) useSunkenFrame(field);
   for (const CaptionSpec& row : kCaptions) widgets.lbl.at(row.index) = buildCaption(window, row);
   for (const LineSpec& row : kBracketLines) widgets.lne.at(row.index) = buildLine(window, row);
   for (const ButtonSpec& row : kButtons) widgets.cmd.at(row.index) = buildButton(window, row);

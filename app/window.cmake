@@ -3,6 +3,7 @@
 add_library(wb_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sheet_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_field.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/field_frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_widgets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/warning_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/navigation.cpp

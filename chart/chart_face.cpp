@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QLineF>
 #include <QPainter>
 #include <QPalette>
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "chart/japanese_font.h"
+#include "chart/marker_drawing.h"
 #include "chart/twips.h"
 
 namespace wb::chart {
@@ -26,6 +28,21 @@ constexpr double kLabelPoints = 8.25;
 // An even width stays centred on the grid line and covers the rows on both
 // sides of it, and its round ends reach far enough already.
 constexpr double kHalfPixel = kTwipsPerPixel / 2.0;
+
+// A line's pixels, with room for its width and its ends.
+QRect lineReach(const QLineF& pixels, int width) {
+  const double reach = width + 1.0;
+  return QRectF(pixels.p1(), pixels.p2()).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+}
+
+// Glyphs may reach a little beyond their advance box.
+QRect labelReach(const QRectF& box) { return box.adjusted(-2, -2, 2, 2).toAlignedRect(); }
+
+// Made once and kept for the program's life.
+const QFont& labelFont() {
+  static const QFont* const font = new QFont(japaneseFigureFont(kLabelPoints));
+  return *font;
+}
 
 QColor toColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
@@ -87,13 +104,26 @@ void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineF
   painter.save();
   for (const ChartLine& line : lines) {
     const QLineF pixels = lineInPixels(line, family.width);
-    const double reach = family.width + 1.0;
-    if (!exposed.intersects(QRectF(pixels.p1(), pixels.p2())
-                                .normalized()
-                                .adjusted(-reach, -reach, reach, reach)
-                                .toAlignedRect())) {
-      continue;
+    if (!exposed.intersects(lineReach(pixels, family.width))) continue;
+    painter.setPen(linePen(family, line.style));
+    painter.drawLine(pixels);
+  }
+  painter.restore();
+}
+
+void paintLinesThroughParts(QPainter& painter, std::span<const ChartLine> lines,
+                            const LineFamily& family, const QRegion& exposed, bool widen) {
+  painter.save();
+  for (const ChartLine& line : lines) {
+    const QLineF pixels = lineInPixels(line, family.width);
+    const QRect reach = lineReach(pixels, family.width);
+    if (!exposed.intersects(reach)) continue;
+    QRegion through;
+    for (const QRect& part : exposed) {
+      const QRect clip = (widen ? part.adjusted(-1, -1, 1, 1) : part) & reach;
+      if (!clip.isEmpty()) through += clip;
     }
+    painter.setClipRegion(through);
     painter.setPen(linePen(family, line.style));
     painter.drawLine(pixels);
   }
@@ -101,7 +131,7 @@ void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineF
 }
 
 QRectF labelRect(const ChartLabel& label) {
-  const QFontMetricsF metrics(japaneseFont(kLabelPoints));
+  const QFontMetricsF metrics(japaneseFigureFont(kLabelPoints));
   const double textWidth = metrics.horizontalAdvance(captionText(label));
   const QPointF topLeft = twipsPoint(label.left, label.top);
   const double left = label.align == LabelAlign::Right
@@ -110,21 +140,47 @@ QRectF labelRect(const ChartLabel& label) {
   return {left, topLeft.y(), textWidth, metrics.height()};
 }
 
-void paintScaleLabels(QPainter& painter, const QPalette& palette, const QRegion& exposed) {
+QRectF gridBounds() {
+  QRectF bounds = twipsRectF(kChartArea.left, kChartArea.top, kChartArea.width, kChartArea.height);
+  const auto addLines = [&](std::span<const ChartLine> lines, const LineFamily& family) {
+    for (const ChartLine& line : lines) bounds |= lineReach(lineInPixels(line, family.width), family.width);
+  };
+  addLines(kWeightLines, kWeightFamily);
+  addLines(kCgLines, kCgFamily);
+  addLines(kMomentLines, kMomentFamily);
+  return bounds;
+}
+
+void paintScaleLabels(QPainter& painter, const QPalette& palette, const QRegion& exposed,
+                      LabelClipping clipping) {
   // The boxes depend on the font alone: measured once, not at every paint.
   static const std::array<QRectF, kScaleLabels.size()> boxes = [] {
     std::array<QRectF, kScaleLabels.size()> measured;
     for (std::size_t i = 0; i < kScaleLabels.size(); ++i) measured[i] = labelRect(kScaleLabels[i]);
     return measured;
   }();
+  static const std::array<QRect, kScaleLabels.size()> reaches = [] {
+    std::array<QRect, kScaleLabels.size()> measured;
+    for (std::size_t i = 0; i < kScaleLabels.size(); ++i) measured[i] = labelReach(boxes[i]);
+    return measured;
+  }();
+  // Each figure laid out once, as drawText lays it out in its box: drawn
+  // from its layout it has drawText's pixels, without being shaped again at
+  // every paint. Kept for the program's life.
+  static const auto* const layouts = [] {
+    auto* laidOut = new std::array<std::shared_ptr<QTextLayout>, kScaleLabels.size()>;
+    for (std::size_t i = 0; i < kScaleLabels.size(); ++i) {
+      (*laidOut)[i] = layOut(captionText(kScaleLabels[i]), labelFont());
+    }
+    return laidOut;
+  }();
   painter.save();
-  painter.setFont(japaneseFont(kLabelPoints));
   for (std::size_t i = 0; i < kScaleLabels.size(); ++i) {
-    // Glyphs may reach a little beyond their advance box.
-    if (!exposed.intersects(boxes[i].adjusted(-2, -2, 2, 2).toAlignedRect())) continue;
-    const ChartLabel& label = kScaleLabels[i];
-    painter.setPen(inkColor(label.ink, palette));
-    painter.drawText(boxes[i], Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, captionText(label));
+    const QRect& reach = reaches[i];
+    if (!exposed.intersects(reach)) continue;
+    if (clipping == LabelClipping::EachOwn) painter.setClipRect(reach);
+    painter.setPen(inkColor(kScaleLabels[i].ink, palette));
+    (*layouts)[i]->draw(&painter, boxes[i].topLeft());
   }
   painter.restore();
 }

@@ -29,8 +29,26 @@ inline const QRegion kWholeChart(-1000000, -1000000, 2000000, 2000000);
 void paintLines(QPainter& painter, std::span<const ChartLine> lines, const LineFamily& family,
                 const QRegion& exposed = kWholeChart);
 
+// Shared: every figure through the painter's clip. EachOwn: each figure
+// clipped to the pixels it can reach (the painter's clip is replaced), so
+// that a caller that laid the ground part by part draws each figure once.
+enum class LabelClipping { Shared, EachOwn };
+
+// The same lines, each drawn once through the parts of `exposed` it
+// reaches (each part's clip widened by a pixel when `widen`, bounded still
+// by the clip of a paint event): a clip of only those parts costs the
+// painter far less than one of every part of `exposed`.
+void paintLinesThroughParts(QPainter& painter, std::span<const ChartLine> lines,
+                            const LineFamily& family, const QRegion& exposed, bool widen);
+
 void paintScaleLabels(QPainter& painter, const QPalette& palette,
-                      const QRegion& exposed = kWholeChart);
+                      const QRegion& exposed = kWholeChart,
+                      LabelClipping clipping = LabelClipping::Shared);
+
+// The chart area with every weight, CG and moment line, in
+// device-independent pixels: what the face draws apart from the scale
+// figures, which stand around it.
+QRectF gridBounds();
 
 // Where a scale label's text box stands, in device-independent pixels: at
 // its Left and Top, sized to its text (a right-aligned label keeps the

@@ -17,4 +17,9 @@ void registerJapaneseFontSubstitutes();
 // its size against the twips layout whatever the screen's logical DPI.
 QFont japaneseFont(double points, bool bold = false);
 
+// The same for texts the program writes itself (figures, the chart's and
+// the result rows' captions), every character of which the face holds: no
+// other font is ever looked for.
+QFont japaneseFigureFont(double points, bool bold = false);
+
 }  // namespace wb

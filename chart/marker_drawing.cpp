@@ -1,5 +1,6 @@
 #include "chart/marker_drawing.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
@@ -14,33 +15,76 @@ namespace {
 constexpr double kMarkerPoints = 11.25;
 constexpr double kCaptionPoints = 8.25;
 
+// The fonts and the "+" are made once, when first drawn, and kept for the
+// program's life.
+struct MarkerFonts {
+  QFont plus = japaneseFigureFont(kMarkerPoints);
+  QFont caption = japaneseFigureFont(kCaptionPoints);
+  QFontMetricsF captionMetrics{caption};
+  std::shared_ptr<QTextLayout> plusText = layOut(QStringLiteral("+"), plus);
+  // Not the line's height(), which is rounded up to whole pixels.
+  QSizeF plusSize{plusText->lineAt(0).horizontalAdvance(),
+                  plusText->lineAt(0).ascent() + plusText->lineAt(0).descent()};
+};
+
+const MarkerFonts& fonts() {
+  static const MarkerFonts* const made = new MarkerFonts;
+  return *made;
+}
+
 QString captionText(const MarkerPlacement& marker) {
   return QString::fromStdString(marker.caption);
 }
 
 }  // namespace
 
+std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font) {
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout->endLayout();
+  return layout;
+}
+
 QRectF markerRect(const MarkerPlacement& marker) {
   return twipsRectF(marker.left, marker.top, kMarkerWidth, kMarkerHeight);
 }
 
 QRectF captionRect(const MarkerPlacement& marker) {
-  const QFontMetricsF metrics(japaneseFont(kCaptionPoints));
+  const QFontMetricsF& metrics = fonts().captionMetrics;
   return {twipsPoint(marker.captionLeft, marker.captionTop),
           QSizeF(metrics.horizontalAdvance(captionText(marker)), metrics.height())};
+}
+
+MarkerText::MarkerText(const MarkerPlacement& marker) : shown_(marker.shown) {
+  if (!shown_) return;
+  markerBox_ = markerRect(marker);
+  caption_ = layOut(captionText(marker), fonts().caption);
+  captionBox_ = QRectF(twipsPoint(marker.captionLeft, marker.captionTop),
+                       QSizeF(caption_->lineAt(0).horizontalAdvance(), fonts().captionMetrics.height()));
+  area_ = (markerBox_ | captionBox_).adjusted(-3, -3, 3, 3).toAlignedRect();
+}
+
+// The "+" centred in its box, the caption from its box's top left.
+void MarkerText::paint(QPainter& painter) const {
+  if (!shown_) return;
+  const MarkerFonts& made = fonts();
+  const QSizeF spare = markerBox_.size() - made.plusSize;
+  made.plusText->draw(&painter, markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2);
+  caption_->draw(&painter, captionBox_.topLeft());
 }
 
 void paintMarkers(QPainter& painter, const MarkerSet& markers) {
   painter.save();
   painter.setPen(QColor(kDarkRed.red, kDarkRed.green, kDarkRed.blue));
-  for (const MarkerPlacement& marker : markers) {
-    if (!marker.shown) continue;
-    painter.setFont(japaneseFont(kMarkerPoints));
-    painter.drawText(markerRect(marker), Qt::AlignCenter | Qt::TextDontClip, QStringLiteral("+"));
-    painter.setFont(japaneseFont(kCaptionPoints));
-    painter.drawText(captionRect(marker), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     captionText(marker));
-  }
+  for (const MarkerPlacement& marker : markers) MarkerText(marker).paint(painter);
   painter.restore();
 }
 

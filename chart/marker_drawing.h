@@ -4,6 +4,9 @@
 // with transparent backgrounds.
 
 #include <QRectF>
+#include <QTextLayout>
+
+#include <memory>
 
 #include "chart/load_markers.h"
 
@@ -20,5 +23,34 @@ void paintMarkers(QPainter& painter, const MarkerSet& markers);
 // caption's box sized to its text.
 QRectF markerRect(const MarkerPlacement& marker);
 QRectF captionRect(const MarkerPlacement& marker);
+
+// A one-line text laid out as a painter's drawText lays out a text in a
+// box from the box's top left, so that drawing it there gives the same
+// pixels, without shaping the text again.
+std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font);
+
+// One marker pair laid out for drawing: its caption shaped once, so that a
+// pair drawn again and again (a widget repainting it) is not measured and
+// shaped anew each time.
+class MarkerText {
+ public:
+  MarkerText() = default;
+  explicit MarkerText(const MarkerPlacement& marker);
+
+  QRectF captionBox() const { return captionBox_; }
+  // The marker and its caption, in whole pixels with room for the glyphs'
+  // overhang; empty for a hidden pair.
+  QRect area() const { return area_; }
+  void paint(QPainter& painter) const;
+
+ private:
+  bool shown_ = false;
+  QRectF markerBox_;
+  QRectF captionBox_;
+  QRect area_;
+  // Laid out as a painter's drawText lays out a one-line text from a box's
+  // top left, so it draws the same pixels.
+  std::shared_ptr<QTextLayout> caption_;
+};
 
 }  // namespace wb::chart
