@@ -145,14 +145,6 @@ chart::PackedImage LoadingChart::drawFace(const QRect& area, double ratio, const
   return chart::PackedImage(face);
 }
 
-// Before the window's first paint, while the window's own buffer does not
-// exist yet: the full-colour drawing of the face, which goes again at
-// once, is then not what decides the most memory the program ever holds.
-void LoadingChart::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  face(devicePixelRatio());
-}
-
 void LoadingChart::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRegion& exposed = event->region();

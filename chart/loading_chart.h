@@ -52,7 +52,6 @@ class LoadingChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   // The face below the markers where the grid is (the chart area with its

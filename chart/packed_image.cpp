@@ -25,23 +25,27 @@ PackedImage::PackedImage(const QImage& image)
   for (int y = 0; y < height_; ++y) {
     const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     std::uint8_t* to = nibbles_.data() + std::size_t(y) * std::size_t(bytesPerRow_);
-    QRgb last = ~from[0];
-    int index = 0;
-    for (int x = 0; x < width_; ++x) {
-      if (from[x] != last) {
-        last = from[x];
-        index = int(std::find(colours_.begin(), colours_.begin() + count, last) - colours_.begin());
-        if (index == count) {
-          if (count == int(colours_.size())) {
-            full_ = image.copy();
-            nibbles_.clear();
-            nibbles_.shrink_to_fit();
-            return;
-          }
-          colours_[std::size_t(count++)] = last;
+    // Run by run: the grid's rows are long runs of one colour.
+    for (int x = 0; x < width_;) {
+      const QRgb colour = from[x];
+      int end = x + 1;
+      while (end < width_ && from[end] == colour) ++end;
+      const int index = int(std::find(colours_.begin(), colours_.begin() + count, colour) - colours_.begin());
+      if (index == count) {
+        if (count == int(colours_.size())) {
+          full_ = image.copy();
+          nibbles_.clear();
+          nibbles_.shrink_to_fit();
+          return;
         }
+        colours_[std::size_t(count++)] = colour;
       }
-      to[x / 2] |= std::uint8_t(index << ((x % 2) * 4));
+      const auto both = std::uint8_t(index | (index << 4));
+      if (x % 2 == 1) to[x++ / 2] |= std::uint8_t(index << 4);
+      const int pairs = (end - x) / 2;
+      std::memset(to + x / 2, both, std::size_t(std::max(pairs, 0)));
+      x += 2 * std::max(pairs, 0);
+      if (x < end) to[x++ / 2] |= std::uint8_t(index);
     }
   }
   for (std::size_t byte = 0; byte < pairs_.size(); ++byte) {

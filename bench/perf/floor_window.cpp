@@ -195,10 +195,10 @@ class FloorWindow : public QWidget, public wb::SheetView {
   wb::MarkerSet markers_{};
   std::array<QStaticText, 3> captions_;
   QStaticText plus_;
-  QFont plainFont_ = wb::japaneseFont(9);
-  QFont resultFont_ = wb::japaneseFont(9, true);
-  QFont markerFont_ = wb::japaneseFont(11.25);
-  QFont captionFont_ = wb::japaneseFont(8.25);
+  QFont plainFont_ = wb::japaneseFigureFont(9);
+  QFont resultFont_ = wb::japaneseFigureFont(9, true);
+  QFont markerFont_ = wb::japaneseFigureFont(11.25);
+  QFont captionFont_ = wb::japaneseFigureFont(8.25);
   QFontMetricsF plainMetrics_{plainFont_};
   QFontMetricsF resultMetrics_{resultFont_};
   int warnings_ = 0;

@@ -4,8 +4,10 @@
 // seat occupant "170" is typed and rubbed out again, six keys a round, each
 // key running a full pass without a warning. A press is timed from the key
 // event to the end of the queued events it left (the repaint of what
-// changed, flushed); after it, apart, a repaint of the whole window is
-// forced, as when the window is uncovered.
+// changed, flushed). Apart, after all the presses, repaints of the whole
+// window are forced and timed, as when the window is uncovered: no key
+// press needs one, and one between two presses would leave the second to
+// find the caches filled by painting everything else.
 // Usage of both programs: PROGRAM [presses] [samples-file]; the samples
 // file gets one line per press: "key-press-us whole-repaint-us".
 
@@ -44,8 +46,8 @@ inline KeyPressArguments keyPressArguments(int argc, char* argv[]) {
 
 // `target` has the focus with the seat entry at its end (its first keys
 // bounce off the length limit while it still holds "170": those are in the
-// warm-up); `whole` is repainted after each press with everything over it
-// (the real window's chart, which covers the window, or the floor itself).
+// warm-up); `whole` is what is repainted with everything over it (the real
+// window's chart, which covers the window, or the floor itself).
 inline KeyPressTimings timeKeyPresses(QWidget* target, QWidget* whole, int presses) {
   const std::array<Qt::Key, 6> keys{Qt::Key_1, Qt::Key_7, Qt::Key_0, Qt::Key_Backspace,
                                     Qt::Key_Backspace, Qt::Key_Backspace};
@@ -60,13 +62,16 @@ inline KeyPressTimings timeKeyPresses(QWidget* target, QWidget* whole, int press
     const qint64 passed = clock.nsecsElapsed();
     QCoreApplication::processEvents();
     const qint64 processed = clock.nsecsElapsed();
-    whole->repaint();
-    const qint64 painted = clock.nsecsElapsed();
     if (n < kWarmUp) continue;
     timings.took.push_back(static_cast<double>(processed) / 1000.0);
     timings.pass.push_back(static_cast<double>(passed) / 1000.0);
     timings.queued.push_back(static_cast<double>(processed - passed) / 1000.0);
-    timings.whole.push_back(static_cast<double>(painted - processed) / 1000.0);
+  }
+  for (int n = 0; n < kWarmUp + static_cast<int>(timings.took.size()); ++n) {
+    clock.start();
+    whole->repaint();
+    const qint64 painted = clock.nsecsElapsed();
+    if (n >= kWarmUp) timings.whole.push_back(static_cast<double>(painted) / 1000.0);
   }
   return timings;
 }

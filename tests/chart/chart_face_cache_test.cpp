@@ -10,8 +10,10 @@
 #include <QTest>
 
 #include <QtMath>
+#include <QPainter>
 
 #include "chart/loading_chart.h"
+#include "chart/packed_image.h"
 #include "chart/twips.h"
 #include "chart_pixels.h"
 #include "chart_sheets.h"
@@ -75,6 +77,8 @@ class ChartFaceCacheTest : public wbtest::GuiTest {
   void repaintedParts();
   void followsColourChanges_data();
   void followsColourChanges();
+  void packedImageKeepsItsPixels_data();
+  void packedImageKeepsItsPixels();
 };
 
 void ChartFaceCacheTest::wholeChart_data() {
@@ -174,6 +178,58 @@ void ChartFaceCacheTest::followsColourChanges() {
       wbtest::difference(after, directPaint(1.0, wb::MarkerSet{}, changed), 0);
   QVERIFY2(differs.count == 0, qPrintable(differs.describe()));
   QVERIFY(wbtest::difference(after, before, 0).count > 0);
+}
+
+void ChartFaceCacheTest::packedImageKeepsItsPixels_data() {
+  QTest::addColumn<int>("colours");
+  QTest::addColumn<double>("ratio");
+  for (double ratio : {1.0, 2.0}) {
+    const QByteArray r = ", ratio " + QByteArray::number(ratio);
+    QTest::newRow("six colours, four bits a pixel" + r) << 6 << ratio;
+    QTest::newRow("sixteen colours, four bits a pixel" + r) << 16 << ratio;
+    QTest::newRow("forty colours, kept in full" + r) << 40 << ratio;
+  }
+}
+
+// An image of an odd width, drawn back in parts whose edges fall on odd
+// pixels of it: every pixel of a part is the image's, nothing outside.
+void ChartFaceCacheTest::packedImageKeepsItsPixels() {
+  QFETCH(int, colours);
+  QFETCH(double, ratio);
+  QImage source(qRound(37 * ratio), qRound(23 * ratio), QImage::Format_RGB32);
+  source.setDevicePixelRatio(ratio);
+  for (int y = 0; y < source.height(); ++y) {
+    for (int x = 0; x < source.width(); ++x) {
+      const int index = (x * 7 + y * 3 + (x * y) % 5) % colours;
+      source.setPixel(x, y, qRgb(index * 6, 255 - index * 5, (index * 37) % 256));
+    }
+  }
+  const wb::chart::PackedImage packed(source);
+  QCOMPARE(packed.isPacked(), colours <= 16);
+  const QPoint origin(8, 4);
+  for (const QRect& part : {QRect(11, 5, 20, 17), QRect(8, 4, 37, 23), QRect(40, 20, 30, 30)}) {
+    QImage target = blankImage(ratio);
+    {
+      QPainter painter(&target);
+      painter.setClipRect(part);
+      packed.draw(painter, origin, part);
+    }
+    const QRect inSource = (part & QRect(origin, QSize(37, 23))).translated(-origin);
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        const QPoint dip(qFloor(x / ratio), qFloor(y / ratio));
+        const QPoint at = dip - origin;
+        const QRgb expected = inSource.contains(at)
+                                  ? source.pixel(x - qRound(origin.x() * ratio), y - qRound(origin.y() * ratio))
+                                  : QColor(Qt::magenta).rgb();
+        if (target.pixel(x, y) != expected) {
+          QFAIL(qPrintable(QStringLiteral("pixel %1, %2 of part %3, %4 %5 x %6")
+                               .arg(x).arg(y).arg(part.x()).arg(part.y()).arg(part.width())
+                               .arg(part.height())));
+        }
+      }
+    }
+  }
 }
 
 WBTEST_GUI_MAIN(ChartFaceCacheTest)
