@@ -23,8 +23,11 @@ QIcon windowIcon() {
   return icon;
 }
 
+// Every button shares one, made from the picture once.
 QCursor pointingHandCursor() {
-  return QCursor(QPixmap(pointing_hand), kFingertipX, kFingertipY);
+  static const QCursor* const cursor =
+      new QCursor(QPixmap(pointing_hand), kFingertipX, kFingertipY);
+  return *cursor;
 }
 
 }  // namespace wb

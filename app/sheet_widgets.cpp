@@ -1,6 +1,5 @@
 #include "app/sheet_widgets.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -125,12 +124,7 @@ void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) 
 SheetWidgets buildSheetWidgets(QWidget* window) {
   SheetWidgets widgets;
   for (const FieldSpec& row : kFields) widgets.txt.at(row.index) = buildField(window, row);
-  for (const FieldSpec& row : kFields) {
-    SheetField* field = widgets.txt.at(row.index);
-    useSunkenFrame(field);
-    // Typed text may hold any character: other fonts are looked for.
-    if (row.editable) field->setFont(QApplication::font());
-  }
+  for (SheetField* field : widgets.txt) useSunkenFrame(field);
   for (const CaptionSpec& row : kCaptions) widgets.lbl.at(row.index) = buildCaption(window, row);
   for (const LineSpec& row : kBracketLines) widgets.lne.at(row.index) = buildLine(window, row);
   for (const ButtonSpec& row : kButtons) widgets.cmd.at(row.index) = buildButton(window, row);

@@ -11,7 +11,13 @@ namespace wb {
 
 void setUpApplicationFont() {
   registerJapaneseFontSubstitutes();
-  QApplication::setFont(japaneseFont(9));
+  // The window's texts are the program's own and the figures typed into it,
+  // every character of which the face holds (it holds the Japanese
+  // character set whole): no other font is looked for, a search through
+  // every installed font once per script and font. A character outside the
+  // face shows as an empty box, as it did in the original's fields; the
+  // message boxes, which may quote a path, still look further.
+  QApplication::setFont(japaneseFigureFont(9));
 }
 
 RunningProgram startProgram(const StartUpOptions& options) {
