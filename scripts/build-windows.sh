@@ -68,7 +68,7 @@ debian_mirror() {
         /^URIs:/      {sub(/^URIs:[ \t]*/, ""); split($0, u, " "); uri = u[1]}
         /^Signed-By:/ {sub(/^Signed-By:[ \t]*/, ""); key = $0}
         END {flush()}'
-  } | head -n 1
+  }
 }
 
 fetch_qt_source() {
@@ -76,7 +76,12 @@ fetch_qt_source() {
   if ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base'; then
     local codename mirror uri key
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    mirror=$(debian_mirror)
+    # Debian's own archive before any other repository for the same suite.
+    local entries
+    entries=$(debian_mirror)
+    mirror=$(grep -E '/debian/? ' <<<"$entries" || true)
+    [ -n "$mirror" ] || mirror=$entries
+    mirror=${mirror%%$'\n'*}
     uri=${mirror%% *}
     key=${mirror#* }
     [ -n "$uri" ] || { echo "No Debian '$codename' entry in the apt sources" >&2; exit 1; }
@@ -86,12 +91,13 @@ fetch_qt_source() {
       echo "URIs: $uri"
       echo "Suites: $codename"
       echo "Components: main"
-      [ -n "$key" ] && echo "Signed-By: $key"
+      if [ -n "$key" ]; then echo "Signed-By: $key"; fi
     } | $sudo tee /etc/apt/sources.list.d/qv26wb-deb-src.sources >/dev/null
     $sudo apt-get update -qq
   fi
   mkdir -p "$dir"
-  (cd "$dir" && apt-get source -qq qt6-base >/dev/null)
+  # dpkg-source warns about one of Debian's patches; the log keeps it.
+  (cd "$dir" && apt-get source -qq qt6-base >source.log 2>&1) || { cat "$dir/source.log" >&2; exit 1; }
   find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1
 }
 
@@ -143,6 +149,7 @@ build_qt() {
   mkdir -p "$cache"
   write_mingw_toolchain "$cache/mingw-toolchain.cmake"
   src=$(fetch_qt_source "$cache/src")
+  [ -n "$src" ] && [ -x "$src/configure" ] || { echo "No Qt source in $cache/src" >&2; exit 1; }
   qt_build=$cache/qt-build
   mkdir -p "$qt_build"
   (
@@ -173,14 +180,15 @@ wine_server() {
 # Windows programs see a Japanese system: Wine takes its locale, and with it
 # the ANSI code page 932, from LANG. Compiled here when the system lacks it.
 prepare_japanese_locale() {
-  export LANG=ja_JP.UTF-8
   unset LC_ALL LC_CTYPE LC_MESSAGES LANGUAGE
-  if locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then return 0; fi
-  if [ ! -d "$cache/locale/ja_JP.UTF-8" ]; then
-    mkdir -p "$cache/locale"
-    localedef -i ja_JP -f UTF-8 "$cache/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
+  if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8'; then
+    if [ ! -d "$cache/locale/ja_JP.UTF-8" ]; then
+      mkdir -p "$cache/locale"
+      localedef -i ja_JP -f UTF-8 "$cache/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
+    fi
+    export LOCPATH=$cache/locale
   fi
-  export LOCPATH=$cache/locale
+  export LANG=ja_JP.UTF-8
 }
 
 # A prefix of its own, kept with the static Qt. The IPA fonts stand in for
