@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +108,11 @@ SingleInstance::Holder SingleInstance::holder() const {
   QString host;
   if (lock_->getLockInfo(&pid, &host, nullptr)) {
     if (!host.isEmpty() && host != QSysInfo::machineHostName()) return Holder::Unknown;
+    // This very process has not taken the lock, so a lock naming its id is
+    // a leftover of an earlier process that had the same id: Wine gives the
+    // first program of every session the same one, and a restarted machine
+    // hands ids out again.
+    if (pid == QCoreApplication::applicationPid()) return Holder::Unknown;
     return processRuns(pid) ? Holder::Live : Holder::Dead;
   }
   const QFileInfo file(lock_->fileName());

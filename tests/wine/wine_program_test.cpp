@@ -242,14 +242,9 @@ void WineProgramTest::killedInstanceDoesNotBlock() {
   WineRun next(display_, sandbox);
   next.start();
   const std::optional<XWindow> window = next.waitForMainWindow();
-  // A known fault of the lock, left to the single-instance work: the lock
-  // keeps the killed instance's process id, the new instance has the same
-  // one and takes the lock for a live instance of itself. Once mended this
-  // passes and the mark must go.
-  QEXPECT_FAIL("first program of the next session",
-               "the next session's first program has the killed one's process id and is "
-               "refused",
-               Abort);
+  // Wine gives the first program of every session the same process id, so
+  // the next start finds its own id in the killed instance's lock: a
+  // leftover, never a live instance.
   QVERIFY(window.has_value() || !next.waitForBox(1000));
   if (!window) {
     const std::optional<XWindow> box = next.waitForBox(1000);
