@@ -68,6 +68,9 @@ QStyle* sunkenFieldStyle() {
 
 }  // namespace
 
-void useSunkenFrame(QWidget* field) { field->setStyle(sunkenFieldStyle()); }
+void useSunkenFrame(QWidget* field, bool opaque) {
+  field->setStyle(sunkenFieldStyle());
+  field->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
 
 }  // namespace wb

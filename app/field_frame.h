@@ -9,9 +9,12 @@ class QWidget;
 
 namespace wb {
 
-// Gives the field the sunken frame. The field is not marked opaque: the
-// chart under it is only background, copied cheaply, while opaque fields
-// make the window's first paint carry a copy of its region per field.
-void useSunkenFrame(QWidget* field);
+// Gives the field the sunken frame, which fills the whole field. An opaque
+// field repaints alone when its text changes, without the chart under it;
+// but each opaque field costs every paint of the window a copy of the
+// region left around it. So only the result fields, which every pass
+// rewrites, are made opaque, not the entry fields, of which only the one
+// being typed in repaints.
+void useSunkenFrame(QWidget* field, bool opaque);
 
 }  // namespace wb

@@ -124,7 +124,7 @@ void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) 
 SheetWidgets buildSheetWidgets(QWidget* window) {
   SheetWidgets widgets;
   for (const FieldSpec& row : kFields) widgets.txt.at(row.index) = buildField(window, row);
-  for (SheetField* field : widgets.txt) useSunkenFrame(field);
+  for (const FieldSpec& row : kFields) useSunkenFrame(widgets.txt.at(row.index), !row.editable);
   for (const CaptionSpec& row : kCaptions) widgets.lbl.at(row.index) = buildCaption(window, row);
   for (const LineSpec& row : kBracketLines) widgets.lne.at(row.index) = buildLine(window, row);
   for (const ButtonSpec& row : kButtons) widgets.cmd.at(row.index) = buildButton(window, row);
