@@ -13,7 +13,6 @@
 #include "app/stored_figures.h"
 #include "app/window_placement.h"
 #include "app/termination_signals.h"
-#include "chart/japanese_font.h"
 #include "chart/loading_chart.h"
 #include "chart/twips.h"
 
@@ -40,11 +39,6 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
   setFixedSize(twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips).size());
   setBackgroundRole(QPalette::Button);
   setAutoFillBackground(true);
-  // The window's captions, buttons and results are the program's own texts,
-  // every character of which the face holds: no other font is looked for
-  // (the search runs through every installed font, once per script). The
-  // entry fields, which show whatever is typed, keep the application's font.
-  setFont(japaneseFigureFont(9));
 
   // The chart covers the whole client area and lies below every control.
   chart_ = new LoadingChart(this);

@@ -12,7 +12,6 @@
 #include <QString>
 
 #include "chart/japanese_font.h"
-#include "chart/marker_drawing.h"
 #include "chart/twips.h"
 
 namespace wb::chart {
@@ -32,7 +31,10 @@ constexpr double kHalfPixel = kTwipsPerPixel / 2.0;
 // A line's pixels, with room for its width and its ends.
 QRect lineReach(const QLineF& pixels, int width) {
   const double reach = width + 1.0;
-  return QRectF(pixels.p1(), pixels.p2()).normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  return QRectF(pixels.p1(), pixels.p2())
+      .normalized()
+      .adjusted(-reach, -reach, reach, reach)
+      .toAlignedRect();
 }
 
 // Glyphs may reach a little beyond their advance box.
@@ -130,6 +132,21 @@ void paintLinesThroughParts(QPainter& painter, std::span<const ChartLine> lines,
   painter.restore();
 }
 
+std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font) {
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout->setTextOption(option);
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout->endLayout();
+  return layout;
+}
+
 QRectF labelRect(const ChartLabel& label) {
   const QFontMetricsF metrics(japaneseFigureFont(kLabelPoints));
   const double textWidth = metrics.horizontalAdvance(captionText(label));
@@ -143,7 +160,9 @@ QRectF labelRect(const ChartLabel& label) {
 QRectF gridBounds() {
   QRectF bounds = twipsRectF(kChartArea.left, kChartArea.top, kChartArea.width, kChartArea.height);
   const auto addLines = [&](std::span<const ChartLine> lines, const LineFamily& family) {
-    for (const ChartLine& line : lines) bounds |= lineReach(lineInPixels(line, family.width), family.width);
+    for (const ChartLine& line : lines) {
+      bounds |= lineReach(lineInPixels(line, family.width), family.width);
+    }
   };
   addLines(kWeightLines, kWeightFamily);
   addLines(kCgLines, kCgFamily);

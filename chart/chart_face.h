@@ -4,15 +4,19 @@
 // the call into the painter, so the face lands on the same spot at any
 // scaling and on the printer.
 
+#include <memory>
 #include <span>
 
 #include <QRectF>
 #include <QRegion>
+#include <QTextLayout>
 
 #include "chart/chart_tables.h"
 
+class QFont;
 class QPainter;
 class QPalette;
+class QString;
 
 namespace wb::chart {
 
@@ -49,6 +53,11 @@ void paintScaleLabels(QPainter& painter, const QPalette& palette,
 // device-independent pixels: what the face draws apart from the scale
 // figures, which stand around it.
 QRectF gridBounds();
+
+// A one-line text laid out as a painter's drawText lays out a text in a
+// box from the box's top left, so that drawing it there gives the same
+// pixels, without shaping the text again.
+std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font);
 
 // Where a scale label's text box stands, in device-independent pixels: at
 // its Left and Top, sized to its text (a right-aligned label keeps the

@@ -9,7 +9,6 @@
 #include <array>
 
 #include <QBrush>
-#include <QImage>
 #include <QRegion>
 #include <QWidget>
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QString>
 
+#include "chart/chart_face.h"
 #include "chart/chart_tables.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
@@ -37,21 +38,6 @@ QString captionText(const MarkerPlacement& marker) {
 }
 
 }  // namespace
-
-std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font) {
-  auto layout = std::make_shared<QTextLayout>(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::ManualWrap);
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  layout->setTextOption(option);
-  layout->setCacheEnabled(true);
-  layout->beginLayout();
-  QTextLine line = layout->createLine();
-  line.setLineWidth(0x01000000);
-  line.setPosition(QPointF(0, 0));
-  layout->endLayout();
-  return layout;
-}
 
 QRectF markerRect(const MarkerPlacement& marker) {
   return twipsRectF(marker.left, marker.top, kMarkerWidth, kMarkerHeight);

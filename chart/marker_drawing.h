@@ -24,11 +24,6 @@ void paintMarkers(QPainter& painter, const MarkerSet& markers);
 QRectF markerRect(const MarkerPlacement& marker);
 QRectF captionRect(const MarkerPlacement& marker);
 
-// A one-line text laid out as a painter's drawText lays out a text in a
-// box from the box's top left, so that drawing it there gives the same
-// pixels, without shaping the text again.
-std::shared_ptr<QTextLayout> layOut(const QString& text, const QFont& font);
-
 // One marker pair laid out for drawing: its caption shaped once, so that a
 // pair drawn again and again (a widget repainting it) is not measured and
 // shaped anew each time.

@@ -197,4 +197,4 @@ awk -v q="$paint_qv26wb" -v b="$paint_bare" -v ql="$(percentile 0 <"$work/paint.
   printf "first painted frame after show(): qv26wb median %.1f ms (%.1f to %.1f), bare window %.1f ms (%.1f to %.1f), ratio %.2f\n", q / 1000, ql / 1000, qh / 1000, b / 1000, bl / 1000, bh / 1000, q / b }'
 echo
 awk -v s="$qv26wb_startup" -v bs="$bare_startup" -v m="$qv26wb_memory" -v bm="$bare_memory" 'BEGIN {
-  printf "qv26wb / bare window: start-up %.2f (target: at most 1.1), peak memory %.2f (target: at most 1.15)\n", s / bs, m / bm }'
+  printf "qv26wb / bare window: start-up %.3f (target: at most 1.1), peak memory %.3f (target: at most 1.15)\n", s / bs, m / bm }'
