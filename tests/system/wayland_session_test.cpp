@@ -85,6 +85,22 @@ std::optional<QPoint> lightFrameTopRight(const XDisplay& display) {
   return std::nullopt;
 }
 
+// The box's frame once it stands still: a box can grow after its first
+// frame (its layout settles late on a slow machine), and a click aimed at
+// the first frame's maximise button would then land on its minimise.
+std::optional<QPoint> waitForSteadyFrame(const XDisplay& display, const ProgramRun& program) {
+  std::optional<QPoint> last;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000 && program.running()) {
+    const std::optional<QPoint> now = lightFrameTopRight(display);
+    if (now && now == last) return now;
+    last = now;
+    QThread::msleep(now ? 300 : 50);
+  }
+  return std::nullopt;
+}
+
 void movePointerAway(const XDisplay& display, QString* problem) {
   display.xdotool({QStringLiteral("mousemove"), QStringLiteral("1200"), QStringLiteral("1000")},
                   problem);
@@ -216,13 +232,7 @@ void WaylandSessionTest::boxMaximiseKeepsProgram() {
   second.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   second.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), weston.socketName());
   second.start();
-  std::optional<QPoint> topRight;
-  QElapsedTimer waited;
-  waited.start();
-  while (!(topRight = lightFrameTopRight(display_)) && waited.elapsed() < 10000 &&
-         second.running()) {
-    QThread::msleep(50);
-  }
+  const std::optional<QPoint> topRight = waitForSteadyFrame(display_, second);
   QVERIFY2(topRight, qPrintable(QStringLiteral("no box on weston: ") + second.exitDescription()));
   const QPoint maximise(topRight->x() + 1 - (framedSize().width() - maximiseButtonCentre().x()),
                         topRight->y() + maximiseButtonCentre().y());
@@ -231,6 +241,8 @@ void WaylandSessionTest::boxMaximiseKeepsProgram() {
   QVERIFY2(!second.waitForExit(kSettleMs),
            qPrintable(QStringLiteral("the box's maximise ended the program: ") +
                       QString::fromLocal8Bit(second.standardError())));
+  QVERIFY2(waitForSteadyFrame(display_, second) == topRight,
+           "the box did not come back where it stood after its maximise");
   // OK, as the user answers it; the program then ends as it always does.
   // The maximise's flash can leave the key before weston gives the box the
   // keyboard again; a user presses Enter once more, and so does the test.
