@@ -15,8 +15,8 @@ void setUpApplicationFont() {
   // every character of which the face holds (it holds the Japanese
   // character set whole): no other font is looked for, a search through
   // every installed font once per script and font. A character outside the
-  // face shows as an empty box, as it did in the original's fields; the
-  // message boxes, which may quote a path, still look further.
+  // face shows as an empty box in a field; the message boxes, which may
+  // quote a path, still look further.
   QApplication::setFont(japaneseFigureFont(9));
 }
 

@@ -21,19 +21,6 @@
 
 namespace {
 
-// The window holding the chart as the main window does: its own
-// background under the chart, which lies over the whole client area.
-struct ChartWindow {
-  ChartWindow() {
-    window.setPalette(wbtest::testPalette());
-    window.setAutoFillBackground(true);
-    window.resize(wbtest::kClientWidthPixels, wbtest::kClientHeightPixels);
-    chart.move(0, 0);
-  }
-  QWidget window;
-  wb::LoadingChart chart{&window};
-};
-
 QImage blankImage(double ratio) {
   QImage image(qCeil(wbtest::kClientWidthPixels * ratio), qCeil(wbtest::kClientHeightPixels * ratio),
                QImage::Format_ARGB32_Premultiplied);
@@ -94,7 +81,7 @@ void ChartFaceCacheTest::wholeChart_data() {
 void ChartFaceCacheTest::wholeChart() {
   QFETCH(double, ratio);
   QFETCH(bool, withMarkers);
-  ChartWindow fixture;
+  wbtest::ChartWindow fixture;
   if (withMarkers) fixture.chart.placeMarkers(wbtest::recalculated(wbtest::workedExampleSheet()));
   QImage shown = blankImage(ratio);
   fixture.window.render(&shown);
@@ -114,7 +101,7 @@ void ChartFaceCacheTest::repaintedParts_data() {
 // anything else.
 void ChartFaceCacheTest::repaintedParts() {
   QFETCH(double, ratio);
-  ChartWindow fixture;
+  wbtest::ChartWindow fixture;
   const wb::MarkerSet markers = workedExampleMarkers();
   // The face is drawn before the markers move, as on the screen.
   QImage warm = blankImage(ratio);
@@ -166,7 +153,7 @@ void ChartFaceCacheTest::followsColourChanges_data() {
 // the colours it uses changed.
 void ChartFaceCacheTest::followsColourChanges() {
   QFETCH(QPalette::ColorRole, role);
-  ChartWindow fixture;
+  wbtest::ChartWindow fixture;
   QImage before = blankImage(1.0);
   fixture.window.render(&before);
   QPalette changed = wbtest::testPalette();

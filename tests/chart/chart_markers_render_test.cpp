@@ -55,19 +55,6 @@ QPointF inDip(const QImage& image, QPointF devicePoint) {
 
 }  // namespace
 
-// A window that paints its own background in the test palette, with the
-// chart over its whole client area, as the main window holds it.
-struct ChartWindow {
-  ChartWindow() {
-    window.setPalette(wbtest::testPalette());
-    window.setAutoFillBackground(true);
-    window.resize(wbtest::kClientWidthPixels, wbtest::kClientHeightPixels);
-    chart.move(0, 0);
-  }
-  QWidget window;
-  wb::LoadingChart chart{&window};
-};
-
 class ChartMarkersRenderTest : public wbtest::GuiTest {
   Q_OBJECT
 
@@ -224,7 +211,7 @@ void ChartMarkersRenderTest::widgetPaintsOnlyTheChart_data() {
 // the chart and leaves the rest of the window's background alone.
 void ChartMarkersRenderTest::widgetPaintsOnlyTheChart() {
   QFETCH(double, ratio);
-  ChartWindow fixture;
+  wbtest::ChartWindow fixture;
   QWidget& window = fixture.window;
   wb::LoadingChart& chart = fixture.chart;
   QCOMPARE(chart.size(), QSize(831, 484));
@@ -269,7 +256,7 @@ void ChartMarkersRenderTest::widgetLetsClicksThrough() {
 // The widget repaints only where a pair was and is now; what the screen then
 // holds must equal a full fresh paint, with no trace of the old places.
 void ChartMarkersRenderTest::movedMarkersLeaveNoTrace() {
-  ChartWindow fixture;
+  wbtest::ChartWindow fixture;
   QWidget& window = fixture.window;
   wb::LoadingChart& chart = fixture.chart;
   window.show();

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QWidget>
 #include <QtMath>
 
 #include <algorithm>
@@ -168,5 +169,18 @@ inline double distanceToRect(QPointF p, const QRectF& rect) {
   const double dy = std::max({rect.top() - p.y(), 0.0, p.y() - rect.bottom()});
   return std::hypot(dx, dy);
 }
+
+// A window that paints its own background in the test palette, with the
+// chart over its whole client area, as the main window holds it.
+struct ChartWindow {
+  ChartWindow() {
+    window.setPalette(testPalette());
+    window.setAutoFillBackground(true);
+    window.resize(kClientWidthPixels, kClientHeightPixels);
+    chart.move(0, 0);
+  }
+  QWidget window;
+  wb::LoadingChart chart{&window};
+};
 
 }  // namespace wbtest
