@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/sheet_field.h"
@@ -197,6 +198,13 @@ void saveFiguresOnDisplayLoss(MainWindow* window) {
     return true;
   }();
   Q_UNUSED(installed);
+}
+
+void endBeforeWaylandTeardown(int status) {
+  if (QGuiApplication::platformName() != QLatin1String("wayland")) return;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
 
 }  // namespace wb

@@ -44,4 +44,11 @@ void refuseMaximising();
 // basic empty figures are written first, as a close would write them.
 void saveFiguresOnDisplayLoss(MainWindow* window);
 
+// On the wayland platform ends the process with the status at once, without
+// Qt's teardown of the display connection: Qt 6.4's two Wayland event
+// threads can wait on each other there for ever, leaving a process with no
+// window that never ends. Call when everything of the program's own is done
+// (the figures saved, the lock given back); elsewhere it returns.
+void endBeforeWaylandTeardown(int status);
+
 }  // namespace wb

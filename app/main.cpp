@@ -15,7 +15,11 @@ int main(int argc, char* argv[]) {
   int qtArgc = 1;
   QApplication app(qtArgc, qtArgv);
   wb::setUpApplicationFont();
-  wb::RunningProgram program = wb::startProgram({});
-  if (!program.window) return 0;
-  return app.exec();
+  int status = 0;
+  {
+    wb::RunningProgram program = wb::startProgram({});
+    if (program.window) status = app.exec();
+  }  // the window closed and saved, the lock given back
+  wb::endBeforeWaylandTeardown(status);
+  return status;
 }
