@@ -228,6 +228,10 @@ void WaylandSessionTest::boxMaximiseKeepsProgram() {
   QVERIFY2(weston.start(display_, sandbox.runtimeFolder(), outputSize(), false, &problem),
            qPrintable(problem));
   movePointerAway(display_, &problem);
+  // Weston's output window takes the X keyboard before the box shows: a
+  // later change of the X focus makes weston's X backend drop its keyboard
+  // focus now and then, and the box's Return would go nowhere.
+  QVERIFY2(display_.sendKeys(*weston.outputWindow(), {}, &problem), qPrintable(problem));
   ProgramRun second(display_, sandbox);
   second.setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
   second.setEnvironment(QStringLiteral("WAYLAND_DISPLAY"), weston.socketName());
