@@ -85,9 +85,9 @@ std::optional<QPoint> lightFrameTopRight(const XDisplay& display) {
   return std::nullopt;
 }
 
-// The box's frame once it stands still: a box can grow after its first
-// frame (its layout settles late on a slow machine), and a click aimed at
-// the first frame's maximise button would then land on its minimise.
+// The box's frame once it stands still (the same place in two looks 300 ms
+// apart): a click aimed at a frame still being placed or sized could land
+// beside the maximise button, on the minimise.
 std::optional<QPoint> waitForSteadyFrame(const XDisplay& display, const ProgramRun& program) {
   std::optional<QPoint> last;
   QElapsedTimer waited;
