@@ -54,6 +54,8 @@ SheetField* buildField(QWidget* window, const FieldSpec& row) {
 
 QLabel* buildCaption(QWidget* window, const CaptionSpec& row) {
   auto* label = new QLabel(window);
+  // The captions are the program's own texts and figures: never markup.
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(alignmentOf(row.align) | Qt::AlignTop);
   if (row.look == Look::Result) label->setFont(resultFont());
   label->setGeometry(twipsRect(row.left, row.top, row.width, row.height));
@@ -113,12 +115,24 @@ void setRoleFrom(QPalette& palette, QPalette::ColorRole role, const QPalette& so
   }
 }
 
+// The size adjustSize() gives a label of one line of plain text without
+// margins, measured once: the label itself measures its text three times
+// (its preferred size, its narrowest and its one-line height), and on the
+// Japanese face every measure shapes the whole text again.
+QSize fittedCaptionSize(QLabel* label, const QString& text) {
+  label->ensurePolished();  // as the label does: the style may set its font
+  // Centring plays no part in the size, and would only round.
+  const int flags = int(label->alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter));
+  const QRect bounds = label->fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text);
+  return bounds.size().expandedTo(label->minimumSize());
+}
+
 }  // namespace
 
 void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) {
   if (label->text() == text) return;
   label->setText(text);
-  if (row.sizing == Sizing::Fits) label->adjustSize();
+  if (row.sizing == Sizing::Fits) label->resize(fittedCaptionSize(label, text));
 }
 
 SheetWidgets buildSheetWidgets(QWidget* window) {
