@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the program and the tests need.
-# Safe to run again: packages already present are skipped.
+# Safe to run again: packages already present are skipped. Extra package
+# names on the command line are installed as well (scripts/measure.sh asks
+# for valgrind, which nothing else needs).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
   xvfb xauth xdotool xclip libx11-dev libsm-dev
   weston xwayland openbox
   poppler-utils locales
+  "$@"
 )
 
 missing=()

@@ -9,14 +9,16 @@
 #   the print of one page to a PDF file;
 #   start-up to the first shown window, the first painted frame after
 #   show() and peak memory of qv26wb beside a bare Qt Widgets window, under
-#   Xvfb, as medians of RUNS runs (default 20).
+#   Xvfb, as medians of RUNS runs (default 20), and the instructions each
+#   runs from its start to its event loop (callgrind), which the machine's
+#   speed does not change.
 # ROUNDS (default 6) rounds of PRESSES (default 500) key presses each.
 # Every helper program runs with a time limit; the script fails when one
 # does not finish in time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh valgrind
 runs=${RUNS:-20}
 rounds=${ROUNDS:-6}
 presses=${PRESSES:-500}
@@ -196,5 +198,33 @@ awk -v q="$paint_qv26wb" -v b="$paint_bare" -v ql="$(percentile 0 <"$work/paint.
   -v bh="$(percentile 1 <"$work/paint.bare")" 'BEGIN {
   printf "first painted frame after show(): qv26wb median %.1f ms (%.1f to %.1f), bare window %.1f ms (%.1f to %.1f), ratio %.2f\n", q / 1000, ql / 1000, qh / 1000, b / 1000, bl / 1000, bh / 1000, q / b }'
 echo
+# Instructions from the start of the process (dynamic loading included) to
+# the entry of the event loop, the window shown: the work of start-up
+# without the waits and the noise of a shared machine.
+# Prints the count for the program given.
+instructions_to_event_loop() {
+  local out=$work/callgrind watch_out=$work/watch.callgrind watch_pid pid
+  rm -f "$out" "$out".*
+  "$perf/perf_map_watch" 120 >"$watch_out" &
+  watch_pid=$!
+  until grep -q ready "$watch_out"; do sleep 0.01; done
+  valgrind --tool=callgrind --dump-before='QCoreApplication::exec*' \
+    --callgrind-out-file="$out" "$@" >/dev/null 2>&1 &
+  pid=$!
+  wait_limited "$watch_pid" 130
+  # The window is mapped inside show(), just before the event loop; the
+  # dump follows on the way in.
+  for _ in $(seq 500); do [ -s "$out.1" ] && break; sleep 0.01; done
+  kill -TERM "$pid"
+  wait_limited "$pid" 60 || true
+  awk '/^totals:/ {print $2}' "$out.1"
+}
+bare_instructions=$(instructions_to_event_loop "$bare")
+qv26wb_instructions=$(instructions_to_event_loop "$program")
+echo "\$ valgrind --tool=callgrind --dump-before='QCoreApplication::exec*' $bare, then $program (under Xvfb)"
+awk -v q="$qv26wb_instructions" -v b="$bare_instructions" 'BEGIN {
+  printf "instructions from the start to the event loop: qv26wb %.1f M, bare window %.1f M, ratio %.2f\n", q / 1e6, b / 1e6, q / b }'
+echo
+
 awk -v s="$qv26wb_startup" -v bs="$bare_startup" -v m="$qv26wb_memory" -v bm="$bare_memory" 'BEGIN {
   printf "qv26wb / bare window: start-up %.3f (target: at most 1.1), peak memory %.3f (target: at most 1.15)\n", s / bs, m / bm }'
