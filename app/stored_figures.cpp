@@ -85,29 +85,18 @@ QByteArray localeCharset() {
 
 constexpr QStringConverter::Flags kConverterFlags = QStringConverter::Flag::Stateless;
 
-QStringEncoder fileEncoder() {
+// The file's character set both ways (a QStringEncoder or a QStringDecoder).
+template <typename Converter>
+Converter fileConverter() {
 #ifdef Q_OS_UNIX
   const QByteArray charset = localeCharset();
   if (!charset.isEmpty()) {
-    QStringEncoder encoder(charset.constData(), kConverterFlags);
-    if (encoder.isValid()) return encoder;
+    Converter converter(charset.constData(), kConverterFlags);
+    if (converter.isValid()) return converter;
   }
-  return QStringEncoder(QStringConverter::Utf8, kConverterFlags);
+  return Converter(QStringConverter::Utf8, kConverterFlags);
 #else
-  return QStringEncoder(QStringConverter::System, kConverterFlags);
-#endif
-}
-
-QStringDecoder fileDecoder() {
-#ifdef Q_OS_UNIX
-  const QByteArray charset = localeCharset();
-  if (!charset.isEmpty()) {
-    QStringDecoder decoder(charset.constData(), kConverterFlags);
-    if (decoder.isValid()) return decoder;
-  }
-  return QStringDecoder(QStringConverter::Utf8, kConverterFlags);
-#else
-  return QStringDecoder(QStringConverter::System, kConverterFlags);
+  return Converter(QStringConverter::System, kConverterFlags);
 #endif
 }
 
@@ -232,7 +221,7 @@ QString shownFigure(const Line& line, int fieldLength) {
   if (!line) return {};
   // Stateless: a character cut off at the line's end is an error like any
   // other invalid byte, not something the decoder waits to complete.
-  QStringDecoder decoder = fileDecoder();
+  QStringDecoder decoder = fileConverter<QStringDecoder>();
   const QString text = QString(decoder(*line)).trimmed();
   if (decoder.hasError() || !isWholeNumber(text)) return {};
   const std::optional<std::int16_t> value = toInt16(leadingNumber(text.toStdString()));
@@ -309,7 +298,7 @@ std::optional<QString> refusal(const QString& path) {
 QByteArray lineBytes(const QString& text) {
   QString line = text;
   line.replace(u'\r', u' ').replace(u'\n', u' ');
-  QStringEncoder encoder = fileEncoder();
+  QStringEncoder encoder = fileConverter<QStringEncoder>();
   QByteArray bytes = encoder(line);
   bytes += "\r\n";
   return bytes;
