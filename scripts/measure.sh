@@ -133,13 +133,15 @@ export DISPLAY=$display
 export QT_QPA_PLATFORM=xcb
 unset QT_SCALE_FACTOR
 
-# Prints "microseconds-to-map peak-kB" for one start of the program.
-start_once() {
-  local watch_out=$work/watch pid watch_pid t0 t1 hwm waited=0
-  : >"$watch_out"
-  "$perf/perf_map_watch" 10 >"$watch_out" &
+# watch_for_map SECONDS FILE: starts perf_map_watch, which writes to FILE
+# when a window is mapped within SECONDS, and returns once it listens; its
+# process id is left in watch_pid.
+watch_for_map() {
+  local waited=0
+  : >"$2"
+  "$perf/perf_map_watch" "$1" >"$2" &
   watch_pid=$!
-  until grep -q ready "$watch_out"; do
+  until grep -q ready "$2"; do
     waited=$((waited + 1))
     if [ "$waited" -ge 2500 ] || ! kill -0 "$watch_pid" 2>/dev/null; then
       echo "measure.sh: perf_map_watch did not get ready" >&2
@@ -147,6 +149,12 @@ start_once() {
     fi
     sleep 0.002
   done
+}
+
+# Prints "microseconds-to-map peak-kB" for one start of the program.
+start_once() {
+  local watch_out=$work/watch pid t0 t1 hwm
+  watch_for_map 10 "$watch_out"
   t0=$(date +%s%N)
   "$@" >/dev/null 2>&1 &
   pid=$!
@@ -203,11 +211,9 @@ echo
 # without the waits and the noise of a shared machine.
 # Prints the count for the program given.
 instructions_to_event_loop() {
-  local out=$work/callgrind watch_out=$work/watch.callgrind watch_pid pid
+  local out=$work/callgrind pid
   rm -f "$out" "$out".*
-  "$perf/perf_map_watch" 120 >"$watch_out" &
-  watch_pid=$!
-  until grep -q ready "$watch_out"; do sleep 0.01; done
+  watch_for_map 120 "$work/watch.callgrind"
   valgrind --tool=callgrind --dump-before='QCoreApplication::exec*' \
     --callgrind-out-file="$out" "$@" >/dev/null 2>&1 &
   pid=$!
