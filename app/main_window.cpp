@@ -13,6 +13,7 @@
 #include "app/stored_figures.h"
 #include "app/window_placement.h"
 #include "app/termination_signals.h"
+#include "app/verdict_flag.h"
 #include "chart/loading_chart.h"
 #include "chart/twips.h"
 
@@ -33,7 +34,10 @@ QString fromUtf8(std::string_view text) {
 MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
     : QWidget(parent, kWindowFlags),
       storedFiguresPath_(storedFiguresPath),
-      print_(&printWindow) {
+      print_([this](QWidget* window) {
+        const LoadRecord record = loadRecord();
+        return printWindow(window, &record);
+      }) {
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   setWindowIcon(wb::windowIcon());  // not QWidget::windowIcon()
   setFixedSize(twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips).size());
@@ -48,6 +52,10 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
 
   widgets_ = buildSheetWidgets(this);
   applySheetColours(widgets_, palette());
+  for (LoadCondition condition : kConditions) {
+    flags_.at(static_cast<std::size_t>(condition)) =
+        new VerdictFlag(condition, kFields[conditionFields(condition).cg].top, this);
+  }
   navigation_ = std::make_unique<Navigation>(*this);
   for (int field : {BasicWeight, BasicMoment}) {
     connect(txt(field), &QLineEdit::textEdited, this, [this] { basicFiguresTyped_ = true; });
@@ -91,7 +99,27 @@ void MainWindow::showResults(const LoadSheet& sheet) {
     setCaptionText(lbl(caption), kCaptions.at(caption), QString::fromStdString(sheet.lbl(caption)));
   }
   chart_->placeMarkers(sheet);
+  showJudgements(sheet);
   if (sheet.guardPassed) emit resultsShown();
+}
+
+// Within limits nothing is added or recoloured: the sheet looks as it
+// always did. Outside, the flag names the reason and the CG field turns
+// white on dark red.
+void MainWindow::showJudgements(const LoadSheet& sheet) {
+  for (LoadCondition condition : kConditions) {
+    const auto index = static_cast<std::size_t>(condition);
+    const Judgement& judgement = sheet.judgement(condition);
+    flags_[index]->showJudgement(judgement, conditionWeight(sheet, condition));
+    const bool outside = isOutside(judgement.verdict);
+    if (outside == cgOutside_[index]) continue;
+    cgOutside_[index] = outside;
+    applyCgLook(txt(conditionFields(condition).cg), palette(), outside);
+  }
+}
+
+LoadRecord MainWindow::loadRecord() const {
+  return makeLoadRecord(sheet_, windowTitle(), clock_());
 }
 
 void MainWindow::showWarning(std::string_view prompt) { showMessage(fromUtf8(prompt)); }
@@ -131,6 +159,10 @@ void MainWindow::saveStoredFigures() {
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange && widgets_.txt[BasicWeight] != nullptr) {
     applySheetColours(widgets_, palette());
+    for (LoadCondition condition : kConditions) {
+      const auto index = static_cast<std::size_t>(condition);
+      if (cgOutside_[index]) applyCgLook(txt(conditionFields(condition).cg), palette(), true);
+    }
   }
   QWidget::changeEvent(event);
 }

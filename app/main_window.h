@@ -3,10 +3,13 @@
 // chart below everything, three buttons at the top right. It owns the load
 // sheet model and shows what every recalculation writes into it.
 
+#include <QDateTime>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "app/load_record.h"
 #include "app/printing.h"
 #include "app/sheet_widgets.h"
 #include "app/warning_box.h"
@@ -20,6 +23,7 @@ namespace wb {
 class LoadingChart;
 class Navigation;
 class SheetField;
+class VerdictFlag;
 
 inline constexpr const char* kWindowTitle =
     " Quillmont 26 TARVEN   Weight & Balance  - Version 1.4";
@@ -53,6 +57,9 @@ class MainWindow : public QWidget, public SheetView {
   QWidget* lne(int line) const { return widgets_.lne.at(line); }
   QPushButton* cmd(int button) const { return widgets_.cmd.at(button); }
   LoadingChart* chart() const { return chart_; }
+  VerdictFlag* verdictFlag(LoadCondition condition) const {
+    return flags_.at(static_cast<std::size_t>(condition));
+  }
   const QString& storedFiguresPath() const { return storedFiguresPath_; }
 
   // Tests watch every message box through the hook, and print without a printer.
@@ -60,6 +67,11 @@ class MainWindow : public QWidget, public SheetView {
   using PrintFunction = std::function<PrintResult(QWidget*)>;
   void setPrintFunction(PrintFunction print) { print_ = std::move(print); }
   PrintResult print() { return print_(this); }
+  // The load record printed below the window, as of now by the clock.
+  LoadRecord loadRecord() const;
+  // The clock of the load record's date; tests set one of their own.
+  using Clock = std::function<QDateTime()>;
+  void setClock(Clock clock) { clock_ = std::move(clock); }
 
  signals:
   // After every recalculation that got past its guard (a pass stopped by
@@ -72,6 +84,8 @@ class MainWindow : public QWidget, public SheetView {
 
  private:
   void saveStoredFigures();
+  // The flags beside the CG fields and the CG fields' colours.
+  void showJudgements(const LoadSheet& sheet);
 
   QString storedFiguresPath_;
   // A stored file that could not be read at start is replaced only once
@@ -81,9 +95,12 @@ class MainWindow : public QWidget, public SheetView {
   LoadSheet sheet_;
   LoadingChart* chart_ = nullptr;
   SheetWidgets widgets_;
+  std::array<VerdictFlag*, kConditionCount> flags_{};
+  std::array<bool, kConditionCount> cgOutside_{};
   std::unique_ptr<Navigation> navigation_;
   WarningBoxHook warningBoxHook_;
   PrintFunction print_;
+  Clock clock_ = &QDateTime::currentDateTime;
 };
 
 }  // namespace wb

@@ -6,14 +6,19 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <QtMath>
 
 #include <algorithm>
+
+#include "app/load_record.h"
 
 namespace wb {
 namespace {
 
 // The window is laid out in twips / 15, which is 96 pixels to the inch.
 constexpr int kScreenDotsPerInch = 96;
+// Between the window and the load record below it, in window pixels.
+constexpr int kRecordGap = 16;
 
 PrintResult failed(const char* problem) { return {false, QString::fromUtf8(problem)}; }
 
@@ -24,13 +29,13 @@ const char* const kPrinterUnusable = "プリンターを使用できません。
 const char* const kNotStarted = "プリンターに印刷を開始できませんでした。";
 const char* const kNotFinished = "印刷中にプリンターでエラーが発生しました。";
 
-PrintResult paintOnPrinter(QWidget& window, QPrinter& printer) {
+PrintResult paintOnPrinter(QWidget& window, QPrinter& printer, const LoadRecord* record) {
   QPainter painter;
   if (!painter.begin(&printer)) return failed(kNotStarted);
   const int dotsPerInch = printer.resolution();
   // The painter's origin is the corner of the paintable area, not of the sheet.
   const QRect paintRect = printer.pageLayout().paintRectPixels(dotsPerInch);
-  renderWindow(window, painter, QRect(QPoint(0, 0), paintRect.size()), dotsPerInch);
+  renderWindow(window, painter, QRect(QPoint(0, 0), paintRect.size()), dotsPerInch, record);
   if (!painter.end()) return failed(kNotFinished);
   return {true, QString()};
 }
@@ -49,7 +54,8 @@ PagePlacement placeOnPage(QSize windowSize, QSize paintArea, int dotsPerInch) {
   return placement;
 }
 
-void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch) {
+void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch,
+                  const LoadRecord* record) {
   // Rendering straight onto a printer would make Qt go through a bitmap;
   // a recording keeps the lines and the text as drawing for the printer.
   QPicture picture;
@@ -66,15 +72,21 @@ void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dot
     window.render(&recorder, QPoint(), QRegion(), QWidget::DrawChildren);
     window.setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   }
-  const PagePlacement placement = placeOnPage(window.size(), area.size(), dotsPerInch);
+  const int recordHeight = record != nullptr ? kRecordGap + qCeil(loadRecordHeight()) : 0;
+  const QSize block(window.width(), window.height() + recordHeight);
+  const PagePlacement placement = placeOnPage(block, area.size(), dotsPerInch);
   painter.save();
   painter.translate(QPointF(area.topLeft()) + placement.offset);
   painter.scale(placement.scale, placement.scale);
   painter.drawPicture(0, 0, picture);
+  if (record != nullptr) {
+    paintLoadRecord(painter, *record,
+                    QRectF(0, window.height() + kRecordGap, window.width(), loadRecordHeight()));
+  }
   painter.restore();
 }
 
-PrintResult printWindowOn(QWidget* window, QPrinter& printer) {
+PrintResult printWindowOn(QWidget* window, QPrinter& printer, const LoadRecord* record) {
   if (window == nullptr || window->size().isEmpty()) return failed(kNoWindow);
   if (!printer.isValid()) return failed(kPrinterUnusable);
   // A replayed recording sizes its text by the device's dots per inch, so
@@ -82,12 +94,12 @@ PrintResult printWindowOn(QWidget* window, QPrinter& printer) {
   // the printer draws at its own full resolution.
   const int requestedResolution = printer.resolution();
   printer.setResolution(kScreenDotsPerInch);
-  const PrintResult result = paintOnPrinter(*window, printer);
+  const PrintResult result = paintOnPrinter(*window, printer, record);
   printer.setResolution(requestedResolution);
   return result;
 }
 
-PrintResult printWindow(QWidget* window) {
+PrintResult printWindow(QWidget* window, const LoadRecord* record) {
   if (window == nullptr || window->size().isEmpty()) return failed(kNoWindow);
   const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
   if (printerInfo.isNull()) return failed(kNoPrinter);
@@ -95,7 +107,7 @@ PrintResult printWindow(QWidget* window) {
   // The window is wider than tall; on a sideways sheet it prints larger.
   if (window->width() > window->height()) printer.setPageOrientation(QPageLayout::Landscape);
   printer.setDocName(window->windowTitle().trimmed());
-  return printWindowOn(window, printer);
+  return printWindowOn(window, printer, record);
 }
 
 }  // namespace wb

@@ -13,19 +13,22 @@ class QWidget;
 
 namespace wb {
 
+struct LoadRecord;
+
 struct PrintResult {
   bool printed = false;
   QString problem;  // for the user when printed is false (no printer, ...)
 };
 
-// Prints to the system's default printer.
-PrintResult printWindow(QWidget* window);
+// Prints to the system's default printer, with the load record below the
+// window when one is given.
+PrintResult printWindow(QWidget* window, const LoadRecord* record = nullptr);
 
 // Renders the window onto a printer already set up (tests use a PDF file),
 // centred on the page's paintable area, as lines and text rather than a
 // bitmap. The job runs at 96 dots per inch so the text keeps its size; the
 // printer's own resolution setting is put back afterwards.
-PrintResult printWindowOn(QWidget* window, QPrinter& printer);
+PrintResult printWindowOn(QWidget* window, QPrinter& printer, const LoadRecord* record = nullptr);
 
 // Where the window lands on the page: window pixels are multiplied by
 // scale, and the window's top-left corner goes to offset (in device dots,
@@ -46,6 +49,8 @@ PagePlacement placeOnPage(QSize windowSize, QSize paintArea, int dotsPerInch);
 // from a screen bitmap. The recording sizes text by the device's own dots
 // per inch, so the device must count 96 to the inch (an image, or a printer
 // set to 96).
-void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch);
+// With a record, the window and the record band below it are placed as one.
+void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch,
+                  const LoadRecord* record = nullptr);
 
 }  // namespace wb

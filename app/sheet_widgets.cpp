@@ -9,6 +9,7 @@
 #include "app/app_resources.h"
 #include "app/field_frame.h"
 #include "app/sheet_field.h"
+#include "chart/chart_tables.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
 
@@ -127,6 +128,12 @@ QSize fittedCaptionSize(QLabel* label, const QString& text) {
   return bounds.size().expandedTo(label->minimumSize());
 }
 
+QPalette resultFieldPalette(const QPalette& windowPalette) {
+  QPalette palette = windowPalette;
+  setRoleFrom(palette, QPalette::Text, windowPalette, QPalette::Highlight);
+  return palette;
+}
+
 }  // namespace
 
 void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text) {
@@ -146,11 +153,25 @@ SheetWidgets buildSheetWidgets(QWidget* window) {
   return widgets;
 }
 
+void applyCgLook(SheetField* field, const QPalette& windowPalette, bool outside) {
+  QPalette palette = resultFieldPalette(windowPalette);
+  if (outside) {
+    // White on the chart's dark red, whatever the colour scheme: the field
+    // says "outside" by its look as the flag beside it does in words.
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      palette.setColor(group, QPalette::Base,
+                       QColor(chart::kDarkRed.red, chart::kDarkRed.green, chart::kDarkRed.blue));
+      palette.setColor(group, QPalette::Text, Qt::white);
+    }
+  }
+  field->setPalette(palette);
+}
+
 void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalette) {
   for (const FieldSpec& row : kFields) {
     QPalette palette = windowPalette;
     if (row.look == Look::Result) {
-      setRoleFrom(palette, QPalette::Text, windowPalette, QPalette::Highlight);
+      palette = resultFieldPalette(windowPalette);
     } else if (row.look == Look::Blank) {
       setRoleFrom(palette, QPalette::Base, windowPalette, QPalette::Button);
     } else {

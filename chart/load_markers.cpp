@@ -20,6 +20,7 @@ struct LoadPointSource {
   // A marker needs a moment to stand on: without a valid moment the pair
   // stays hidden rather than plot a point that leaves a load out.
   bool momentValid;
+  bool outside;
 };
 
 // The 16-bit value of a difference, or nothing when it leaves the range.
@@ -49,6 +50,7 @@ std::optional<std::int16_t> momentReference(std::int16_t moment) {
 MarkerPlacement place(const LoadPointSource& source) {
   MarkerPlacement marker;
   marker.caption = std::string(source.prefix) + source.cgText;
+  marker.outside = source.outside;
   const std::optional<std::int16_t> top = markerTop(source.weight);
   const std::optional<std::int16_t> reference = momentReference(source.moment);
   const std::optional<std::int16_t> drop =
@@ -72,13 +74,15 @@ MarkerSet placeMarkers(const LoadSheet& sheet) {
   MarkerSet markers;
   markers[static_cast<int>(LoadPoint::ZeroFuel)] =
       place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[ZeroFuelCg], "ZFW ", false,
-             sheet.zeroFuelMomentValid});
+             sheet.zeroFuelMomentValid, isOutside(sheet.judgement(LoadPoint::ZeroFuel).verdict)});
   markers[static_cast<int>(LoadPoint::Takeoff)] =
       place({sheet.takeoffWeight, sheet.takeoffMoment, sheet.txt[TakeoffCg], "DEP ",
-             sheet.fuelLoaded == 0, sheet.takeoffMomentValid});
+             sheet.fuelLoaded == 0, sheet.takeoffMomentValid,
+             isOutside(sheet.judgement(LoadPoint::Takeoff).verdict)});
   markers[static_cast<int>(LoadPoint::Landing)] =
       place({sheet.landingWeight, sheet.landingMoment, sheet.txt[LandingCg], "ARR ",
-             sheet.flightFuel == 0.0, sheet.landingMomentValid});
+             sheet.flightFuel == 0.0, sheet.landingMomentValid,
+             isOutside(sheet.judgement(LoadPoint::Landing).verdict)});
   return markers;
 }
 

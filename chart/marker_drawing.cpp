@@ -22,10 +22,17 @@ struct MarkerFonts {
   QFont plus = japaneseFigureFont(kMarkerPoints);
   QFont caption = japaneseFigureFont(kCaptionPoints);
   QFontMetricsF captionMetrics{caption};
+  // A point outside the envelope is marked with a "×" in the same font and
+  // box, so it shows in shape as well as in the flag beside the sheet.
   std::shared_ptr<QTextLayout> plusText = layOut(QStringLiteral("+"), plus);
+  std::shared_ptr<QTextLayout> crossText = layOut(QStringLiteral("\u00d7"), plus);
+  QSizeF plusSize = inkBox(*plusText);
+  QSizeF crossSize = inkBox(*crossText);
+
   // Not the line's height(), which is rounded up to whole pixels.
-  QSizeF plusSize{plusText->lineAt(0).horizontalAdvance(),
-                  plusText->lineAt(0).ascent() + plusText->lineAt(0).descent()};
+  static QSizeF inkBox(const QTextLayout& text) {
+    return {text.lineAt(0).horizontalAdvance(), text.lineAt(0).ascent() + text.lineAt(0).descent()};
+  }
 };
 
 const MarkerFonts& fonts() {
@@ -49,7 +56,8 @@ QRectF captionRect(const MarkerPlacement& marker) {
           QSizeF(metrics.horizontalAdvance(captionText(marker)), metrics.height())};
 }
 
-MarkerText::MarkerText(const MarkerPlacement& marker) : shown_(marker.shown) {
+MarkerText::MarkerText(const MarkerPlacement& marker)
+    : shown_(marker.shown), outside_(marker.outside) {
   if (!shown_) return;
   markerBox_ = markerRect(marker);
   caption_ = layOut(captionText(marker), fonts().caption);
@@ -58,12 +66,13 @@ MarkerText::MarkerText(const MarkerPlacement& marker) : shown_(marker.shown) {
   area_ = (markerBox_ | captionBox_).adjusted(-3, -3, 3, 3).toAlignedRect();
 }
 
-// The "+" centred in its box, the caption from its box's top left.
+// The "+" (or "×") centred in its box, the caption from its box's top left.
 void MarkerText::paint(QPainter& painter) const {
   if (!shown_) return;
   const MarkerFonts& made = fonts();
-  const QSizeF spare = markerBox_.size() - made.plusSize;
-  made.plusText->draw(&painter, markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2);
+  const QTextLayout& symbol = outside_ ? *made.crossText : *made.plusText;
+  const QSizeF spare = markerBox_.size() - (outside_ ? made.crossSize : made.plusSize);
+  symbol.draw(&painter, markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2);
   caption_->draw(&painter, captionBox_.topLeft());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing the three load point markers and their captions: a dark red "+"
-// centred in its box on the loading point, and the caption beside it, both
-// with transparent backgrounds.
+// (a "×" for a point outside the envelope) centred in its box on the
+// loading point, and the caption beside it, both with transparent
+// backgrounds.
 
 #include <QRectF>
 #include <QTextLayout>
@@ -40,6 +41,7 @@ class MarkerText {
 
  private:
   bool shown_ = false;
+  bool outside_ = false;
   QRectF markerBox_;
   QRectF captionBox_;
   QRect area_;

@@ -162,6 +162,24 @@ void writeCentresOfGravity(LoadSheet& sheet) {
   sheet.txt[LandingCg] = conditionCg(sheet.landingMomentValid, sheet.txt[LandingWeight], sheet.txt[LandingMoment]);
 }
 
+// A condition has a load point to judge when its moment holds every load's
+// and its marker is not hidden for want of fuel: take-off with no fuel
+// loaded, landing with no flight fuel. A weight that cannot be formed is no
+// point either (judgeLoadPoint says so).
+Judgement judgeCondition(bool hasPoint, double weight, std::int16_t moment) {
+  return hasPoint ? judgeLoadPoint(weight, moment) : Judgement{};
+}
+
+void judgeConditions(LoadSheet& sheet) {
+  sheet.judgements = {
+      judgeCondition(sheet.zeroFuelMomentValid, sheet.zeroFuelWeight, sheet.zeroFuelMoment),
+      judgeCondition(sheet.takeoffMomentValid && sheet.fuelLoaded != 0, sheet.takeoffWeight,
+                     sheet.takeoffMoment),
+      judgeCondition(sheet.landingMomentValid && sheet.flightFuel != 0.0, sheet.landingWeight,
+                     sheet.landingMoment),
+  };
+}
+
 // A pass stopped by the guard: the basic empty figures are out of band (or
 // half typed), so no result can be computed. Showing the last pass's
 // figures beside them would show results the entries no longer give; the
@@ -174,6 +192,7 @@ void emptyResults(LoadSheet& sheet) {
   for (std::string& caption : sheet.gallonLabels) caption.clear();
   sheet.guardPassed = false;
   sheet.zeroFuelMomentValid = sheet.takeoffMomentValid = sheet.landingMomentValid = false;
+  sheet.judgements = {};
 }
 
 }  // namespace
@@ -196,6 +215,7 @@ void calcLoad(LoadSheet& sheet, SheetView& view) {
   writeLanding(sheet);
   writeGallonCaptions(sheet);
   writeCentresOfGravity(sheet);
+  judgeConditions(sheet);
   view.showResults(sheet);
   runStationTests(sheet, view);
 }

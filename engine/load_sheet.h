@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/envelope.h"
+
 namespace wb {
 
 // The 35 fields of the load sheet, txt(0) .. txt(34), named by what they
@@ -124,9 +126,43 @@ struct LoadSheet {
   bool takeoffMomentValid = false;
   bool landingMomentValid = false;
 
+  // Each plotted condition judged against the envelope, indexed by
+  // LoadCondition. A condition without a load point (no valid moment, or
+  // its marker hidden for want of fuel) has none; so has every condition of
+  // a pass stopped by the guard.
+  std::array<Judgement, kConditionCount> judgements{};
+  const Judgement& judgement(LoadCondition condition) const {
+    return judgements[static_cast<std::size_t>(condition)];
+  }
+
   // 0: no warning pending; -1: a warning was shown since the last key press.
   std::int16_t warned = 0;
 };
+
+// A judged condition's weight (the double the sheet shows) and its fields.
+struct ConditionFields {
+  Field weight;
+  Field moment;
+  Field cg;
+};
+constexpr ConditionFields conditionFields(LoadCondition condition) {
+  switch (condition) {
+    case LoadCondition::ZeroFuel: return {ZeroFuelWeight, ZeroFuelMoment, ZeroFuelCg};
+    case LoadCondition::Takeoff: return {TakeoffWeight, TakeoffMoment, TakeoffCg};
+    case LoadCondition::Landing: return {LandingWeight, LandingMoment, LandingCg};
+  }
+  return {ZeroFuelWeight, ZeroFuelMoment, ZeroFuelCg};
+}
+inline double conditionWeight(const LoadSheet& sheet, LoadCondition condition) {
+  switch (condition) {
+    case LoadCondition::ZeroFuel: return sheet.zeroFuelWeight;
+    case LoadCondition::Takeoff: return sheet.takeoffWeight;
+    case LoadCondition::Landing: return sheet.landingWeight;
+  }
+  return 0;
+}
+inline constexpr std::array<LoadCondition, kConditionCount> kConditions{
+    LoadCondition::ZeroFuel, LoadCondition::Takeoff, LoadCondition::Landing};
 
 // What the recalculation needs from the window, and nothing more.
 class SheetView {
