@@ -48,6 +48,8 @@ void checkResults(const wb::LoadSheet& sheet) {
   WB_FUZZ_CHECK(shape.empty(), "%s", shape.c_str());
   const std::string momentless = momentlessConditionProblem(sheet);
   WB_FUZZ_CHECK(momentless.empty(), "%s", momentless.c_str());
+  const std::string judged = verdictProblem(sheet);
+  WB_FUZZ_CHECK(judged.empty(), "%s", judged.c_str());
 }
 
 void checkFreshSheetAgrees(const wb::LoadSheet& sheet) {

@@ -161,6 +161,9 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
   }
   if (after.zeroFuelMomentValid || after.takeoffMomentValid || after.landingMomentValid || after.guardPassed)
     return QStringLiteral("a stopped pass left a condition to plot");
+  for (const wb::Judgement& judgement : after.judgements) {
+    if (judgement.verdict != wb::Verdict::NoPoint) return QStringLiteral("a stopped pass left a verdict");
+  }
   wb::LoadSheet numbers = after;
   numbers.txt = before.txt;
   numbers.gallonLabels = before.gallonLabels;
@@ -168,6 +171,7 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
   numbers.zeroFuelMomentValid = before.zeroFuelMomentValid;
   numbers.takeoffMomentValid = before.takeoffMomentValid;
   numbers.landingMomentValid = before.landingMomentValid;
+  numbers.judgements = before.judgements;
   const QStringList changed = wbtest::sheetDifferences(before, numbers);
   return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
 }
@@ -205,6 +209,7 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   // A moment total and a CG figure only where every load that weighs something has a moment.
   if (const std::string momentless = wbtest::momentlessConditionProblem(after); !momentless.empty())
     return qs(momentless);
+  if (const std::string judged = wbtest::verdictProblem(shown); !judged.empty()) return qs(judged);
   const std::array<bool, 3> complete = wbtest::conditionsWithEveryMoment(after);
   if (complete != std::array{after.zeroFuelMomentValid, after.takeoffMomentValid, after.landingMomentValid})
     return QStringLiteral("the conditions' moment flags disagree with the entries");
@@ -292,6 +297,7 @@ void SheetPropertiesTest::randomEntries() {
   EntryGenerator generate(kSeed);
   wb::LoadSheet used;  // carries whatever earlier sheets left in it
   int passes = 0, stationWarnings = 0, leavingWarnings = 0;
+  std::array<int, 6> verdicts{};  // by wb::Verdict
   for (int n = 0; n < kSheets; ++n) {
     wb::LoadSheet sheet = generate.sheet();
     if (n % 7 == 3) sheet.warned = -1;  // a warning still pending from before
@@ -302,6 +308,7 @@ void SheetPropertiesTest::randomEntries() {
     const QString problem = passProblem(before, sheet, view);
     if (!problem.isEmpty()) QFAIL(qPrintable(context() + problem));
     passes += view.count(ViewCall::Results);
+    for (const wb::Judgement& judgement : sheet.judgements) ++verdicts[static_cast<std::size_t>(judgement.verdict)];
     stationWarnings += view.count(ViewCall::Warning);
 
     // The same entries over a sheet that has been through other passes give the same sheet.
@@ -328,6 +335,14 @@ void SheetPropertiesTest::randomEntries() {
   QVERIFY2(passes > kSheets / 3, qPrintable(QString::number(passes)));
   QVERIFY2(stationWarnings > kSheets / 10, qPrintable(QString::number(stationWarnings)));
   QVERIFY2(leavingWarnings > kSheets / 10, qPrintable(QString::number(leavingWarnings)));
+  // Every verdict is met again and again, but "lighter than 3400 Lbs": a
+  // sheet cannot give it, as the guard keeps the basic empty weight at 3400
+  // or more and a load of negative weight has no moment.
+  for (wb::Verdict verdict : {wb::Verdict::NoPoint, wb::Verdict::Inside, wb::Verdict::Heavy,
+                              wb::Verdict::Forward, wb::Verdict::Aft}) {
+    const int seen = verdicts[static_cast<std::size_t>(verdict)];
+    QVERIFY2(seen > 10, qPrintable(QStringLiteral("verdict %1: %2").arg(static_cast<int>(verdict)).arg(seen)));
+  }
 }
 
 QTEST_GUILESS_MAIN(SheetPropertiesTest)

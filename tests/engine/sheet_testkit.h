@@ -156,6 +156,13 @@ inline QStringList sheetDifferences(const wb::LoadSheet& a, const wb::LoadSheet&
   WBTEST_NUMBER(landingMomentValid);
   WBTEST_NUMBER(warned);
 #undef WBTEST_NUMBER
+  for (std::size_t i = 0; i < a.judgements.size(); ++i) {
+    if (a.judgements[i].verdict != b.judgements[i].verdict || !sameNumber(a.judgements[i].margin, b.judgements[i].margin))
+      out << QStringLiteral("judgement %1: %2 vs %3")
+                 .arg(i)
+                 .arg(static_cast<int>(a.judgements[i].verdict))
+                 .arg(static_cast<int>(b.judgements[i].verdict));
+  }
   return out;
 }
 

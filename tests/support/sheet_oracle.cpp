@@ -26,7 +26,89 @@ std::string shown(int field, const std::string& text) {
 // A load that weighs something and has no moment under its rule.
 bool lacksMoment(wb::StationRule rule, double weight) { return weight != 0 && !rule(weight).has_value(); }
 
+// A point of the loading chart in twips.
+struct Twips {
+  double x;
+  double y;
+};
+
+// The envelope as the chart draws it (its five thick lines), typed again
+// from the aircraft's loading chart, round from the forward line's lower
+// end to the aft line's lower end.
+constexpr std::array<Twips, 6> kDrawnEnvelope{{
+    {8280, 6825}, {7500, 4935}, {7580, 3480}, {7800, 1800}, {10850, 1800}, {11160, 6825}}};
+
+// The chart's scales turned round: where a weight and a moment/100 stand.
+Twips onChart(double weight, double moment) {
+  const double y = 6840 - 2.4 * (weight - 3400);
+  return {6850 + ((moment - 2600) * 2.71 - 6043 + y) * 4760 / 1835, y};
+}
+
+// The twips of a point on the line through a and b at height y.
+double xAtHeight(const Twips& a, const Twips& b, double y) {
+  return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
+// Which side of the directed line from a to b the point lies on, as a
+// distance in twips: going round the envelope as below, positive inside.
+double sideOf(const Twips& a, const Twips& b, const Twips& point) {
+  const double cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+  return cross / std::hypot(b.x - a.x, b.y - a.y);
+}
+
 }  // namespace
+
+std::optional<wb::Verdict> envelopeVerdict(double weight, double moment) {
+  constexpr double kBand = 1e-3;  // twips
+  const Twips point = onChart(weight, moment);
+  const double top = kDrawnEnvelope[3].y;
+  const double bottom = 6840;  // the 3400-Lbs line
+  if (std::abs(point.y - top) < kBand || std::abs(point.y - bottom) < kBand) return std::nullopt;
+  if (point.y < top) return wb::Verdict::Heavy;
+  if (point.y > bottom) return wb::Verdict::Light;
+  // The polygon closed on the 3400-Lbs line, going up the forward limit,
+  // along the top and down the aft limit.
+  std::array<Twips, 8> corners{};
+  corners[0] = {xAtHeight(kDrawnEnvelope[0], kDrawnEnvelope[1], bottom), bottom};
+  for (std::size_t i = 0; i < kDrawnEnvelope.size(); ++i) corners[i + 1] = kDrawnEnvelope[i];
+  corners[7] = {xAtHeight(kDrawnEnvelope[5], kDrawnEnvelope[4], bottom), bottom};
+  // The envelope is convex: inside is on the inner side of every side. The
+  // first four sides are the forward limit, the sixth the aft one.
+  bool forward = false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double side = sideOf(corners[i], corners[i + 1], point);
+    if (std::abs(side) < kBand) return std::nullopt;
+    forward = forward || side < 0;
+  }
+  if (forward) return wb::Verdict::Forward;
+  const double aftSide = sideOf(corners[5], corners[6], point);
+  if (std::abs(aftSide) < kBand) return std::nullopt;
+  return aftSide < 0 ? wb::Verdict::Aft : wb::Verdict::Inside;
+}
+
+std::string verdictProblem(const wb::LoadSheet& sheet) {
+  const std::array<bool, 3> complete = conditionsWithEveryMoment(sheet);
+  const std::optional<std::int16_t> fuel = wb::toInt16(wb::leadingNumber(sheet.txt[18]));
+  const std::array<bool, 3> fuelled{true, fuel.value_or(1) != 0, wb::leadingNumber(sheet.txt[26]) != 0};
+  const std::array<double, 3> weights{sheet.zeroFuelWeight, sheet.takeoffWeight, sheet.landingWeight};
+  const std::array<std::int16_t, 3> moments{sheet.zeroFuelMoment, sheet.takeoffMoment, sheet.landingMoment};
+  for (std::size_t i = 0; i < complete.size(); ++i) {
+    const wb::Verdict verdict = sheet.judgements[i].verdict;
+    const std::string name = "condition " + std::to_string(i);
+    const bool hasPoint = complete[i] && fuelled[i] && std::isfinite(weights[i]);
+    if (!hasPoint) {
+      if (verdict != wb::Verdict::NoPoint) return name + " judged without a load point";
+      continue;
+    }
+    const std::optional<wb::Verdict> expected = envelopeVerdict(weights[i], moments[i]);
+    if (expected && verdict != *expected) {
+      return name + " at " + wb::numberText(weights[i]) + " Lbs, " + wb::numberText(moments[i]) +
+             ": verdict " + std::to_string(static_cast<int>(verdict)) + ", by the drawing " +
+             std::to_string(static_cast<int>(*expected));
+    }
+  }
+  return {};
+}
 
 bool guardPasses(std::string_view weightText, std::string_view momentText) {
   const double weight = wb::leadingNumber(weightText);

@@ -7,6 +7,7 @@
 // rule the sheet breaks as a text, or the empty text.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,18 @@ std::array<bool, 3> conditionsWithEveryMoment(const wb::LoadSheet& sheet);
 // A moment total or a CG figure shown for a condition whose moment sum
 // lacks a load's moment: such figures would leave the load out.
 std::string momentlessConditionProblem(const wb::LoadSheet& sheet);
+
+// The verdict on a load point worked out in the chart's own drawing: the
+// point is taken to twips by the chart's scales and tested against each
+// side of the drawn envelope by a cross product, the polygon's two lowest
+// sides extended down to the 3400-Lbs line. Nothing when the point lies
+// so close to a limit (within a thousandth of a twip) that rounding may
+// fairly put it on either side.
+std::optional<wb::Verdict> envelopeVerdict(double weight, double moment);
+
+// A condition judged otherwise than envelopeVerdict says, or judged when it
+// has no load point (a load without a moment, take-off without fuel loaded,
+// landing without flight fuel), worked out from the entries.
+std::string verdictProblem(const wb::LoadSheet& sheet);
 
 }  // namespace wbtest
