@@ -61,6 +61,8 @@ class ChartMarkersRenderTest : public wbtest::GuiTest {
  private slots:
   void workedExample_data();
   void workedExample();
+  void outsidePointIsACross_data();
+  void outsidePointIsACross();
   void hiddenPairsDrawNothing_data();
   void hiddenPairsDrawNothing();
   void samePointAtEveryScaling_data();
@@ -121,6 +123,58 @@ void ChartMarkersRenderTest::workedExample() {
            text.count);
   QVERIFY(std::abs(inDip(image, text.bounds.topLeft()).x() - wb::twipsToPixels(left + 150)) <=
           1.5);
+}
+
+void ChartMarkersRenderTest::outsidePointIsACross_data() {
+  QTest::addColumn<double>("ratio");
+  QTest::newRow("ratio 1") << 1.0;
+  QTest::newRow("ratio 2") << 2.0;
+}
+
+// A point outside the envelope: a "×" in place of the "+", in the same box,
+// colour and place; the caption and the rest of the chart stay as they are.
+void ChartMarkersRenderTest::outsidePointIsACross() {
+  QFETCH(double, ratio);
+  wb::MarkerSet markers = workedExampleMarkers();
+  const QImage plusImage = wbtest::renderChart(ratio, markers);
+  markers[static_cast<std::size_t>(LoadPoint::Takeoff)].outside = true;
+  const QImage crossImage = wbtest::renderChart(ratio, markers);
+
+  const QRect box = wbtest::deviceRect(crossImage, wb::twipsRectF(8144.15, 2864, 120, 195));
+  QImage plusElsewhere = plusImage;
+  QImage crossElsewhere = crossImage;
+  for (QImage* image : {&plusElsewhere, &crossElsewhere}) {
+    for (int y = box.top() - 3; y <= box.bottom() + 3; ++y)
+      for (int x = box.left() - 3; x <= box.right() + 3; ++x) image->setPixel(x, y, 0);
+  }
+  QCOMPARE(wbtest::difference(plusElsewhere, crossElsewhere, 0).count, 0);
+
+  // The glyph's edges may smooth a pixel past the box: measured with a
+  // pixel round it.
+  const wbtest::InkSummary cross = inkInTwips(crossImage, 8144.15, 2864, 120, 195, QMargins(1, 1, 1, 1));
+  const wbtest::InkSummary plus = inkInTwips(plusImage, 8144.15, 2864, 120, 195, QMargins(1, 1, 1, 1));
+  QVERIFY2(cross.count >= 6 * ratio, qPrintable(QString::number(cross.count)));
+  QCOMPARE(inkInTwips(crossImage, 8144.15, 2864, 120, 195, QMargins(3, 3, 3, 3)).count, cross.count);
+  // As large as the "+": the same font and size.
+  QVERIFY2(std::abs(cross.bounds.width() - plus.bounds.width()) <= 2 * ratio &&
+               std::abs(cross.bounds.height() - plus.bounds.height()) <= 2 * ratio,
+           qPrintable(QStringLiteral("%1x%2 against %3x%4")
+                          .arg(cross.bounds.width()).arg(cross.bounds.height())
+                          .arg(plus.bounds.width()).arg(plus.bounds.height())));
+  const QPointF centre = inDip(crossImage, cross.centre);
+  const QPointF boxCentre = wb::twipsPoint(8144.15 + 60, 2864 + 97.5);
+  QVERIFY2(std::abs(centre.x() - boxCentre.x()) <= 1.0, qPrintable(QString::number(centre.x())));
+  QVERIFY2(std::abs(centre.y() - boxCentre.y()) <= 1.5, qPrintable(QString::number(centre.y())));
+  // A "×" has ink at the corners of its bounds, a "+" only in the middle of
+  // its sides.
+  const auto cornersInked = [](const QImage& image, const QRect& bounds) {
+    int inked = 0;
+    for (QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()})
+      inked += wbtest::isInk(wbtest::pixelAt(image, corner), darkRed(), wbtest::testBase()) ? 1 : 0;
+    return inked;
+  };
+  QCOMPARE(cornersInked(crossImage, cross.bounds), 4);
+  QCOMPARE(cornersInked(plusImage, plus.bounds), 0);
 }
 
 void ChartMarkersRenderTest::hiddenPairsDrawNothing_data() {
