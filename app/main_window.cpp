@@ -76,6 +76,7 @@ void MainWindow::loadSheet() {
     const QSignalBlocker quiet(txt(field));
     txt(field)->setText(text);
     sheet_.txt.at(field) = text.toStdString();
+    txt(field)->showEntryProblem(entryProblem(sheet_.txt.at(field)));
   }
   calcLoad(sheet_, *this);
 }

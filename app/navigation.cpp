@@ -82,6 +82,7 @@ void Navigation::onChange(int field, const QString& text) {
   std::string value = text.toStdString();
   if (sheet.txt.at(field) == value) return;
   sheet.txt.at(field) = std::move(value);
+  window_.txt(field)->showEntryProblem(entryProblem(sheet.txt.at(field)));
   // The basic empty figures recalculate like every other entry: a corrected
   // basic empty weight must never stand beside results of the old one.
   calcLoad(sheet, window_);

@@ -1,7 +1,14 @@
 #include "app/sheet_field.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QValidator>
 
@@ -78,7 +85,84 @@ void SheetField::mousePressEvent(QMouseEvent* event) {
 
 void SheetField::keyPressEvent(QKeyEvent* event) {
   emit keyPressed(index_, event->key(), event->text());
+  if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+    pasteCleaned(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+    event->accept();
+    return;
+  }
   QLineEdit::keyPressEvent(event);
+}
+
+// The X11 selection, pasted with the middle button.
+void SheetField::mouseReleaseEvent(QMouseEvent* event) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection()) {
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    pasteCleaned(clipboard->text(QClipboard::Selection));
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+// The field's own menu, its paste cleaned as Ctrl+V is.
+void SheetField::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The line edit's own paste item, found by its caption in whatever
+  // language Qt shows it: "&Paste" and its shortcut.
+  const QString pasteCaption = QCoreApplication::translate("QLineEdit", "&Paste");
+  for (QAction* action : menu->actions()) {
+    if (!action->text().startsWith(pasteCaption)) continue;
+    action->disconnect();
+    connect(action, &QAction::triggered, this,
+            [this] { pasteCleaned(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+  }
+  menu->popup(event->globalPos());
+}
+
+void SheetField::dropEvent(QDropEvent* event) {
+  if (isReadOnly() || !event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  QMimeData cleaned;
+  cleaned.setText(QString::fromStdString(cleanPastedText(event->mimeData()->text().toStdString())));
+  QDropEvent drop(event->position(), event->possibleActions(), &cleaned, event->buttons(),
+                  event->modifiers(), event->type());
+  drop.setDropAction(event->dropAction());
+  QLineEdit::dropEvent(&drop);
+  event->setAccepted(drop.isAccepted());
+  event->setDropAction(drop.dropAction());
+}
+
+void SheetField::pasteCleaned(const QString& text) {
+  // insert() replaces the selection and cuts the text to the maximum length.
+  insert(QString::fromStdString(cleanPastedText(text.toStdString())));
+}
+
+void SheetField::showEntryProblem(EntryProblem problem) {
+  if (problem == problem_) return;
+  if (problem_ == EntryProblem::None) plainToolTip_ = toolTip();
+  problem_ = problem;
+  if (problem == EntryProblem::None) {
+    // Back to the window's own colours, as every plain field has them.
+    setPalette(QPalette());
+    setToolTip(plainToolTip_);
+    setAccessibleDescription(QString());
+    return;
+  }
+  QPalette marked;
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    marked.setColor(group, QPalette::Text, QColor(192, 0, 0));
+    marked.setColor(group, QPalette::Base, QColor(255, 228, 228));
+  }
+  setPalette(marked);
+  const std::string_view why = entryProblemText(problem);
+  const QString reason = QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size()));
+  setToolTip(reason);
+  setAccessibleDescription(reason);
 }
 
 }  // namespace wb

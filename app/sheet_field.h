@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include "engine/entry_text.h"
+
 namespace wb {
 
 class SheetField : public QLineEdit {
@@ -14,6 +16,11 @@ class SheetField : public QLineEdit {
   SheetField(int index, QWidget* parent);
 
   int index() const { return index_; }
+
+  // An entry that is not a plain figure is marked: dark red text on a pale
+  // red ground, and a tooltip that says why. None takes the mark away.
+  void showEntryProblem(EntryProblem problem);
+  EntryProblem entryProblem() const { return problem_; }
 
  signals:
   // The focus arrived from another control of the window (not merely the
@@ -32,11 +39,20 @@ class SheetField : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // A text pasted or dropped is cleaned before the field cuts it to its
+  // length: " 170 " from a spreadsheet is 170, not " 17". Typing is not.
+  void pasteCleaned(const QString& text);
+
   int index_;
   // A mouse press right after focus-in would drop the selection just made.
   bool focusCameByMouse_ = false;
+  EntryProblem problem_ = EntryProblem::None;
+  QString plainToolTip_;  // the tooltip of the field while it is not marked
 };
 
 // Focus changes that only follow the window's activation: a modal box

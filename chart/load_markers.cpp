@@ -17,8 +17,9 @@ struct LoadPointSource {
   const std::string& cgText;
   std::string_view prefix;
   bool hiddenByFuel;
-  // A marker needs a moment to stand on: without a valid moment the pair
-  // stays hidden rather than plot a point that leaves a load out.
+  // A marker needs a moment to stand on: without a valid moment, or with an
+  // entry under it that is not a plain figure, the pair stays hidden rather
+  // than plot a point that leaves a load out or reads a load wrong.
   bool momentValid;
   bool outside;
 };
@@ -74,14 +75,14 @@ MarkerSet placeMarkers(const LoadSheet& sheet) {
   MarkerSet markers;
   markers[static_cast<int>(LoadPoint::ZeroFuel)] =
       place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[ZeroFuelCg], "ZFW ", false,
-             sheet.zeroFuelMomentValid, isOutside(sheet.judgement(LoadPoint::ZeroFuel).verdict)});
+             sheet.zeroFuelPlotted(), isOutside(sheet.judgement(LoadPoint::ZeroFuel).verdict)});
   markers[static_cast<int>(LoadPoint::Takeoff)] =
       place({sheet.takeoffWeight, sheet.takeoffMoment, sheet.txt[TakeoffCg], "DEP ",
-             sheet.fuelLoaded == 0, sheet.takeoffMomentValid,
+             sheet.fuelLoaded == 0, sheet.takeoffPlotted(),
              isOutside(sheet.judgement(LoadPoint::Takeoff).verdict)});
   markers[static_cast<int>(LoadPoint::Landing)] =
       place({sheet.landingWeight, sheet.landingMoment, sheet.txt[LandingCg], "ARR ",
-             sheet.flightFuel == 0.0, sheet.landingMomentValid,
+             sheet.flightFuel == 0.0, sheet.landingPlotted(),
              isOutside(sheet.judgement(LoadPoint::Landing).verdict)});
   return markers;
 }

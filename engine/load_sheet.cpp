@@ -157,13 +157,70 @@ std::string conditionCg(bool valid, const std::string& weightText, const std::st
 }
 
 void writeCentresOfGravity(LoadSheet& sheet) {
-  sheet.txt[ZeroFuelCg] = conditionCg(sheet.zeroFuelMomentValid, sheet.txt[ZeroFuelWeight], sheet.txt[ZeroFuelMoment]);
-  sheet.txt[TakeoffCg] = conditionCg(sheet.takeoffMomentValid, sheet.txt[TakeoffWeight], sheet.txt[TakeoffMoment]);
-  sheet.txt[LandingCg] = conditionCg(sheet.landingMomentValid, sheet.txt[LandingWeight], sheet.txt[LandingMoment]);
+  sheet.txt[ZeroFuelCg] = conditionCg(sheet.zeroFuelPlotted(), sheet.txt[ZeroFuelWeight], sheet.txt[ZeroFuelMoment]);
+  sheet.txt[TakeoffCg] = conditionCg(sheet.takeoffPlotted(), sheet.txt[TakeoffWeight], sheet.txt[TakeoffMoment]);
+  sheet.txt[LandingCg] = conditionCg(sheet.landingPlotted(), sheet.txt[LandingWeight], sheet.txt[LandingMoment]);
 }
 
-// A condition has a load point to judge when its moment holds every load's
-// and its marker is not hidden for want of fuel: take-off with no fuel
+bool isBad(const LoadSheet& sheet, Field field) { return sheet.entryProblems[field] != EntryProblem::None; }
+
+void noteEntryProblems(LoadSheet& sheet) {
+  sheet.entryProblems = {};
+  for (int field : kEntryFields) sheet.entryProblems[field] = entryProblem(sheet.txt[field]);
+}
+
+void clearTexts(LoadSheet& sheet, std::initializer_list<Field> fields) {
+  for (Field field : fields) sheet.txt[field].clear();
+}
+
+// An entry whose text is not a plain figure ("l70", "1,03", "-24") was read
+// as some other number; every figure built on it is taken away, so none
+// stands on a number the field does not show. The form-level numbers stay
+// as read, for the limit tests.
+void voidFiguresOfBadEntries(LoadSheet& sheet) {
+  bool payloadBad = false;
+  for (const Station& station : kStations) {
+    if (!isBad(sheet, station.weightField)) continue;
+    payloadBad = true;
+    sheet.txt[station.momentField].clear();
+  }
+  const bool fuelBad = isBad(sheet, FuelLoaded);
+  const bool taxiBad = isBad(sheet, TaxiFuel);
+  const bool flightBad = isBad(sheet, FlightFuel);
+  sheet.zeroFuelVoid = payloadBad;
+  sheet.rampVoid = sheet.zeroFuelVoid || fuelBad;
+  sheet.takeoffVoid = sheet.rampVoid || taxiBad;
+  sheet.landingVoid = sheet.takeoffVoid || flightBad;
+  if (sheet.zeroFuelVoid) clearTexts(sheet, {ZeroFuelWeight, ZeroFuelMoment});
+  if (sheet.rampVoid) clearTexts(sheet, {RampWeight});
+  if (sheet.takeoffVoid) clearTexts(sheet, {TakeoffWeight, TakeoffMoment});
+  if (sheet.landingVoid) clearTexts(sheet, {LandingWeight, LandingMoment});
+  // The fuel figures of their own, and their gallons.
+  if (fuelBad || taxiBad) {
+    clearTexts(sheet, {TakeoffFuelMoment});
+    sheet.lbl(21).clear();
+  }
+  if (fuelBad) sheet.lbl(20).clear();
+  if (flightBad) sheet.lbl(22).clear();
+  if (fuelBad || taxiBad || flightBad) {
+    clearTexts(sheet, {LandingFuel, LandingFuelMoment});
+    sheet.lbl(23).clear();
+  }
+}
+
+// A basic empty figure that is not a plain figure: the sheet shows nothing,
+// as when the guard stops a pass; the limit tests still run on the numbers.
+void voidWholeSheet(LoadSheet& sheet) {
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (isResultField(field)) sheet.txt[field].clear();
+  }
+  for (std::string& caption : sheet.gallonLabels) caption.clear();
+  sheet.zeroFuelVoid = sheet.rampVoid = sheet.takeoffVoid = sheet.landingVoid = true;
+}
+
+// A condition has a load point to judge when its moment holds every load's,
+// every entry it is built on is a plain figure, and its marker is not
+// hidden for want of fuel: take-off with no fuel
 // loaded, landing with no flight fuel. A weight that cannot be formed is no
 // point either (judgeLoadPoint says so).
 Judgement judgeCondition(bool hasPoint, double weight, std::int16_t moment) {
@@ -172,10 +229,10 @@ Judgement judgeCondition(bool hasPoint, double weight, std::int16_t moment) {
 
 void judgeConditions(LoadSheet& sheet) {
   sheet.judgements = {
-      judgeCondition(sheet.zeroFuelMomentValid, sheet.zeroFuelWeight, sheet.zeroFuelMoment),
-      judgeCondition(sheet.takeoffMomentValid && sheet.fuelLoaded != 0, sheet.takeoffWeight,
+      judgeCondition(sheet.zeroFuelPlotted(), sheet.zeroFuelWeight, sheet.zeroFuelMoment),
+      judgeCondition(sheet.takeoffPlotted() && sheet.fuelLoaded != 0, sheet.takeoffWeight,
                      sheet.takeoffMoment),
-      judgeCondition(sheet.landingMomentValid && sheet.flightFuel != 0.0, sheet.landingWeight,
+      judgeCondition(sheet.landingPlotted() && sheet.flightFuel != 0.0, sheet.landingWeight,
                      sheet.landingMoment),
   };
 }
@@ -192,12 +249,14 @@ void emptyResults(LoadSheet& sheet) {
   for (std::string& caption : sheet.gallonLabels) caption.clear();
   sheet.guardPassed = false;
   sheet.zeroFuelMomentValid = sheet.takeoffMomentValid = sheet.landingMomentValid = false;
+  sheet.zeroFuelVoid = sheet.rampVoid = sheet.takeoffVoid = sheet.landingVoid = false;
   sheet.judgements = {};
 }
 
 }  // namespace
 
 void calcLoad(LoadSheet& sheet, SheetView& view) {
+  noteEntryProblems(sheet);
   if (!guardPasses(sheet)) {
     // A sheet that is blank already stays untouched.
     if (!sheet.guardPassed) return;
@@ -214,7 +273,12 @@ void calcLoad(LoadSheet& sheet, SheetView& view) {
   writeTakeoff(sheet);
   writeLanding(sheet);
   writeGallonCaptions(sheet);
-  writeCentresOfGravity(sheet);
+  if (isBad(sheet, BasicWeight) || isBad(sheet, BasicMoment)) {
+    voidWholeSheet(sheet);
+  } else {
+    voidFiguresOfBadEntries(sheet);
+    writeCentresOfGravity(sheet);
+  }
   judgeConditions(sheet);
   view.showResults(sheet);
   runStationTests(sheet, view);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/entry_text.h"
 #include "engine/envelope.h"
 
 namespace wb {
@@ -126,6 +127,20 @@ struct LoadSheet {
   bool takeoffMomentValid = false;
   bool landingMomentValid = false;
 
+  // Each entry field's text as a figure: a field whose text is not a plain
+  // figure gives no figure to anything built on it. The numbers above are
+  // still read from it as before, for the limit tests.
+  std::array<EntryProblem, kFieldCount> entryProblems{};
+  // Whether an entry a condition is built on is not a plain figure: the
+  // payload and the basic figures feed all four, the fuel loaded the ramp,
+  // take-off and landing, the taxi burn take-off and landing, the flight
+  // burn the landing. A void condition shows no totals, "---" for its CG,
+  // no marker and no verdict.
+  bool zeroFuelVoid = false;
+  bool rampVoid = false;
+  bool takeoffVoid = false;
+  bool landingVoid = false;
+
   // Each plotted condition judged against the envelope, indexed by
   // LoadCondition. A condition without a load point (no valid moment, or
   // its marker hidden for want of fuel) has none; so has every condition of
@@ -134,6 +149,12 @@ struct LoadSheet {
   const Judgement& judgement(LoadCondition condition) const {
     return judgements[static_cast<std::size_t>(condition)];
   }
+
+  // A condition with a point on the chart to stand for: its moment holds
+  // every load's, and every entry it is built on reads as a plain figure.
+  bool zeroFuelPlotted() const { return zeroFuelMomentValid && !zeroFuelVoid; }
+  bool takeoffPlotted() const { return takeoffMomentValid && !takeoffVoid; }
+  bool landingPlotted() const { return landingMomentValid && !landingVoid; }
 
   // 0: no warning pending; -1: a warning was shown since the last key press.
   std::int16_t warned = 0;

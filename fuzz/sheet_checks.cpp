@@ -44,6 +44,11 @@ void checkNoResults(const wb::LoadSheet& sheet) {
 }
 
 void checkResults(const wb::LoadSheet& sheet) {
+  const std::string bad = badEntryProblem(sheet);
+  WB_FUZZ_CHECK(bad.empty(), "%s", bad.c_str());
+  // Basic empty figures that are no plain figures show nothing at all,
+  // which badEntryProblem has checked.
+  if (!isPlainEntry(sheet.txt[0]) || !isPlainEntry(sheet.txt[1])) return;
   const std::string shape = resultTextProblem(sheet);
   WB_FUZZ_CHECK(shape.empty(), "%s", shape.c_str());
   const std::string momentless = momentlessConditionProblem(sheet);

@@ -220,9 +220,9 @@ void LoadMarkersTest::fuelLoadedZeroHidesTakeoff_data() {
   QTest::newRow("0.5 goes to the even 0") << "0.5" << "" << false;
   QTest::newRow("empty") << "" << "" << false;
   QTest::newRow("0") << "0" << "" << false;
-  // A negative taxi burn puts 60 Lbs on board, which has a moment: only the
-  // fuel loaded, as a whole number, decides.
-  QTest::newRow("0.6 rounds to 1") << "0.6" << "-59" << true;
+  // A negative taxi burn would put 60 Lbs on board, which has a moment; but
+  // a negative burn is no plain figure, so take-off has no point at all.
+  QTest::newRow("0.6 rounds to 1, with a negative taxi burn") << "0.6" << "-59" << false;
   QTest::newRow("0.4 with 60 on board") << "0.4" << "-60" << false;
   // Fuel on board that weighs something but has no moment: no point to plot.
   QTest::newRow("1 Lbs has no moment") << "1" << "" << false;
@@ -252,7 +252,7 @@ void LoadMarkersTest::flightFuelZeroHidesLanding_data() {
 
   QTest::newRow("300") << "300" << true;
   QTest::newRow("0.4 is not 0") << "0.4" << true;
-  QTest::newRow("-5") << "-5" << true;
+  QTest::newRow("-5 is no plain figure") << "-5" << false;
   QTest::newRow("0") << "0" << false;
   QTest::newRow("empty") << "" << false;
   QTest::newRow("not a number") << "x" << false;

@@ -236,18 +236,22 @@ void LoadSheetTest::results_data() {
                                           {"txt(16)", "5392"},
                                           {"txt(17)", "4521"},
                                           {"txt(32)", " 83.83"}});
-  expect("loosely written entries", {{"txt(3)", "128"},
-                                     {"txt(5)", "75"},
-                                     {"txt(16)", "4282"},
-                                     {"txt(17)", "3328"},
-                                     {"txt(20)", "4882"},
-                                     {"txt(23)", "489"},
-                                     {"txt(24)", "4882"},
-                                     {"txt(28)", "600"},
-                                     {"txt(25)", "3817"},
-                                     {"txt(29)", "489"},
-                                     {"txt(32)", " 77.67"},
-                                     {"txt(33)", " 78.16"}});
+  // Read as 170, 100, 600 and 0, none of them the figure its field shows:
+  // nothing is built on them.
+  expect("loosely written entries", {{"txt(3)", ""},
+                                     {"txt(5)", ""},
+                                     {"txt(16)", ""},
+                                     {"txt(17)", ""},
+                                     {"txt(20)", ""},
+                                     {"txt(23)", ""},
+                                     {"txt(24)", ""},
+                                     {"txt(28)", ""},
+                                     {"txt(25)", ""},
+                                     {"txt(29)", ""},
+                                     {"txt(32)", "---"},
+                                     {"txt(33)", "---"},
+                                     {"Lbl(20)", ""},
+                                     {"Lbl(21)", ""}});
   // The take-off weight still starts from the ramp weight less the whole taxi
   // burn. Less than no fuel on board has no moment: no take-off or landing CG.
   expect("taxi over fuel", {{"txt(23)", ""},
@@ -279,11 +283,13 @@ void LoadSheetTest::results_data() {
                                          {"Lbl(23)", ""},
                                          {"txt(33)", " 78.28"},
                                          {"txt(34)", "---"}});
-  expect("negative fuel", {{"txt(20)", "4006"},
+  // A negative figure is no plain figure: nothing that stands on the fuel shows.
+  expect("negative fuel", {{"txt(20)", ""},
                            {"txt(23)", ""},
-                           {"txt(24)", "4006"},
-                           {"txt(28)", "-6"},
-                           {"txt(30)", "4006"},
+                           {"txt(24)", ""},
+                           {"txt(28)", ""},
+                           {"txt(30)", ""},
+                           {"txt(34)", "---"},
                            {"Lbl(20)", ""},
                            {"Lbl(21)", ""},
                            {"Lbl(23)", ""},
@@ -404,8 +410,9 @@ void LoadSheetTest::fuelCaptions_data() {
                                   << none;
   QTest::newRow("flight fuel only") << QByteArray() << QByteArray() << QByteArray("9") << none << none << "2 GAL"
                                     << none;
+  // No plain figure: neither its own gallons nor the fuel remaining show.
   QTest::newRow("negative flight fuel") << QByteArray("60") << QByteArray() << QByteArray("-6") << "10 GAL"
-                                        << "10 GAL" << none << "11 GAL";
+                                        << "10 GAL" << none << none;
   QTest::newRow("fractional taxi") << QByteArray("600") << QByteArray("24.5") << QByteArray("300") << "100 GAL"
                                    << "96 GAL"
                                    << "50 GAL"
@@ -452,8 +459,10 @@ void LoadSheetTest::guard_data() {
                                << "2936";
   QTest::newRow("3600 passes") << QByteArray("4012") << QByteArray("3600") << true << "4437"
                                << "3936";
-  QTest::newRow("blanks inside still pass") << QByteArray(" 4 0 1 2") << QByteArray("3 1 2 5") << true << "4437"
-                                            << "3461";
+  // Read as 4012 and 3125, so the pass runs and warns; but such figures are
+  // no plain figures, and the sheet shows nothing.
+  QTest::newRow("blanks inside pass, and show nothing") << QByteArray(" 4 0 1 2") << QByteArray("3 1 2 5") << true
+                                                        << "" << "";
   QTest::newRow("3399 stops") << QByteArray("3399") << QByteArray("3125") << false << ""
                               << "";
   QTest::newRow("3399.9 stops") << QByteArray("3399.9") << QByteArray("3125") << false << ""
@@ -510,6 +519,7 @@ void LoadSheetTest::guard() {
       for (int field : kResultFields) blank.txt.at(field).clear();
       blank.gallonLabels = {};
       blank.guardPassed = blank.zeroFuelMomentValid = blank.takeoffMomentValid = blank.landingMomentValid = false;
+      blank.judgements = {};
       QCOMPARE(wbtest::sheetDifferences(blank, sheet), QStringList());
       QCOMPARE(view.sequence(), before.guardPassed ? QStringLiteral("R") : QString());
       continue;
@@ -540,10 +550,8 @@ void LoadSheetTest::loadWithoutMomentVoidsItsConditions_data() {
   QTest::newRow("rear seat 1 a child of 60") << "6=60" << "4497" << none << none << none;
   QTest::newRow("rear seat 2 over 200") << "8=201" << "4638" << none << none << none;
   QTest::newRow("nose cargo over 300") << "10=300.5" << "4687.5" << none << none << none;
-  QTest::newRow("nose cargo negative") << "10=-1" << "4386" << none << none << none;
   QTest::newRow("rear-seat cargo over 400") << "12=400.5" << "4817.5" << none << none << none;
   QTest::newRow("aft cargo over 120") << "14=121" << "4528" << none << none << none;
-  QTest::newRow("aft cargo negative") << "14=-0.5" << "4406.5" << none << none << none;
   // Fuel beyond the fuel table voids only its own condition.
   QTest::newRow("full tanks, 1008 on board") << "18=1032" << "4437" << zeroFuel << none
                                              << QStringList{"4041", " 78.53"};

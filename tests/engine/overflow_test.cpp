@@ -138,14 +138,14 @@ void OverflowTest::rampBeyond16BitsFromASeat_data() {
   QTest::addColumn<QString>("landingWeight");
   QTest::addColumn<bool>("warns");
 
-  QTest::newRow("9e9") << QByteArray("9e9") << "9000004267"
-                       << "9000004543" << true;
   QTest::newRow("40000") << QByteArray("40000") << "44267"
                          << "44543" << true;
-  QTest::newRow("-9e9") << QByteArray("-9e9") << "-8999995733"
-                        << "-8999995457" << false;
-  QTest::newRow("-40000") << QByteArray("-40000") << "-35733"
-                          << "-35457" << false;
+  // An exponent or a minus sign is no plain figure: the weights that stand
+  // on the seat are not shown at all, while the numbers read from it still
+  // overflow the ramp and still warn.
+  QTest::newRow("9e9") << QByteArray("9e9") << "" << "" << true;
+  QTest::newRow("-9e9") << QByteArray("-9e9") << "" << "" << false;
+  QTest::newRow("-40000") << QByteArray("-40000") << "" << "" << false;
 }
 
 void OverflowTest::rampBeyond16BitsFromASeat() {
@@ -192,23 +192,27 @@ void OverflowTest::rampAtTheEdgesOfTheRange_data() {
   QTest::addColumn<QByteArray>("seat");
   QTest::addColumn<QByteArray>("fuel");
   QTest::addColumn<bool>("fits");
-  QTest::addColumn<QString>("ramp");
+  QTest::addColumn<int>("ramp");
+  QTest::addColumn<QString>("shown");
 
   // Basic empty 4012 with one seat and the fuel: the ramp weight is their sum.
-  QTest::newRow("32767 fits") << QByteArray() << QByteArray("28755") << true << "32767";
-  QTest::newRow("32768 does not") << QByteArray() << QByteArray("28756") << false << "";
-  QTest::newRow("32767.5 rounds to 32768") << QByteArray("0.5") << QByteArray("28755") << false << "";
-  QTest::newRow("32766.5 rounds to 32766") << QByteArray("-0.5") << QByteArray("28755") << true << "32766";
-  QTest::newRow("-32768 fits") << QByteArray("-4012") << QByteArray("-32768") << true << "-32768";
-  QTest::newRow("-32769 does not") << QByteArray("-4013") << QByteArray("-32768") << false << "";
-  QTest::newRow("-32768.5 rounds to -32768") << QByteArray("-4012.5") << QByteArray("-32768") << true << "-32768";
+  QTest::newRow("32767 fits") << QByteArray() << QByteArray("28755") << true << 32767 << "32767";
+  QTest::newRow("32768 does not") << QByteArray() << QByteArray("28756") << false << 0 << "";
+  QTest::newRow("32767.5 rounds to 32768") << QByteArray("0.5") << QByteArray("28755") << false << 0 << "";
+  // Negative entries are no plain figures: the ramp forms but is not shown.
+  QTest::newRow("32766.5 rounds to 32766") << QByteArray("-0.5") << QByteArray("28755") << true << 32766 << "";
+  QTest::newRow("-32768 fits") << QByteArray("-4012") << QByteArray("-32768") << true << -32768 << "";
+  QTest::newRow("-32769 does not") << QByteArray("-4013") << QByteArray("-32768") << false << 0 << "";
+  QTest::newRow("-32768.5 rounds to -32768")
+      << QByteArray("-4012.5") << QByteArray("-32768") << true << -32768 << "";
 }
 
 void OverflowTest::rampAtTheEdgesOfTheRange() {
   QFETCH(QByteArray, seat);
   QFETCH(QByteArray, fuel);
   QFETCH(bool, fits);
-  QFETCH(QString, ramp);
+  QFETCH(int, ramp);
+  QFETCH(QString, shown);
 
   wb::LoadSheet sheet = wbtest::sheetWith({{0, "4012"}, {1, "3125"}});
   sheet.txt[2] = seat.toStdString();
@@ -218,10 +222,10 @@ void OverflowTest::rampAtTheEdgesOfTheRange() {
   calcLoad(sheet, view);
   QVERIFY(sheet.fuelLoadedFits);
   QCOMPARE(sheet.rampWeightFits, fits);
-  QCOMPARE(qs(sheet.txt[20]), ramp);
-  QCOMPARE(qs(sheet.txt[24]), ramp);  // no taxi burn
+  QCOMPARE(qs(sheet.txt[20]), shown);
+  QCOMPARE(qs(sheet.txt[24]), shown);  // no taxi burn
   QCOMPARE(std::isnan(sheet.takeoffWeight), !fits);
-  if (fits) QCOMPARE(int(sheet.rampWeight), ramp.toInt());
+  if (fits) QCOMPARE(int(sheet.rampWeight), ramp);
 }
 
 void OverflowTest::taxiOfHundredsOfDigits() {

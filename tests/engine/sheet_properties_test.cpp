@@ -39,22 +39,25 @@ class EntryGenerator {
  public:
   explicit EntryGenerator(std::uint32_t seed) : rng_(seed) {}
 
-  std::string basicWeight() { return chance(10) ? limit() : chance(85) ? wholeOrHalf(3300, 5600) : anyText(); }
-  std::string basicMoment() { return chance(10) ? limit() : chance(85) ? wholeOrHalf(2500, 3700) : anyText(); }
+  std::string basicWeight() { return chance(10) ? limit() : chance(85) ? wholeOrHalf(3300, 5600) : other(); }
+  std::string basicMoment() { return chance(10) ? limit() : chance(85) ? wholeOrHalf(2500, 3700) : other(); }
   std::string payload(int top) {
     if (chance(25)) return std::string();
     if (chance(15)) return limit();
-    return chance(60) ? wholeOrHalf(0, top) : anyText();
+    return chance(60) ? wholeOrHalf(0, top) : other(top);
   }
   std::string taxi() {
     if (chance(8)) {
-      const std::string sign = chance(20) ? "-" : "";
+      const std::string sign = chance(20) && !plain_ ? "-" : "";
       return sign + digits(between(100, 500));
     }
-    return chance(20) ? std::string() : chance(60) ? wholeOrHalf(0, 120) : anyText();
+    return chance(20) ? std::string() : chance(60) ? wholeOrHalf(0, 120) : other(120);
   }
 
+  // Every other sheet holds plain figures only, as a careful pilot types
+  // them: the rest of the sheet then shows, and is judged.
   wb::LoadSheet sheet() {
+    plain_ = !plain_;
     wb::LoadSheet sheet;
     sheet.txt[0] = basicWeight();
     sheet.txt[1] = basicMoment();
@@ -113,7 +116,10 @@ class EntryGenerator {
     return text;
   }
 
+  std::string other(int top = 5600) { return plain_ ? wholeOrHalf(0, top) : anyText(); }
+
   std::mt19937 rng_;
+  bool plain_ = false;
 };
 
 QString shownEntries(const wb::LoadSheet& sheet) {
@@ -176,24 +182,20 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
   return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
 }
 
-// What one pass must leave, whatever the entries; the first broken rule, or empty.
-QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
-  if (!wbtest::guardPasses(before)) return stoppedPassProblem(before, after, view);
-  const QString sequence = view.sequence();
-  if (sequence != u"R" && sequence != u"RWF") return QStringLiteral("view calls ") + sequence;
-  if (before.warned == -1 && sequence != u"R") return QStringLiteral("warned while a warning was pending");
-
-  for (int field : wb::kEntryFields) {
-    if (after.txt.at(field) != before.txt.at(field)) return QStringLiteral("entry txt(%1) changed").arg(field);
-  }
+// The texts of a pass whose basic empty figures are plain figures.
+QString shownResultsProblem(const RecordingView& view, const wb::LoadSheet& after) {
   if (const std::string shape = wbtest::resultTextProblem(after); !shape.empty()) return qs(shape);
   // Each caption shows its quantity in whole gallons when there is some, and nothing otherwise.
   const wb::LoadSheet& shown = view.calls.front().sheetAtCall;  // before any warning's reset
   const double quantities[] = {shown.fuelLoadedFits ? double(shown.fuelLoaded) : 0.0, shown.takeoffFuel,
                                shown.flightFuel, shown.landingFuel};
+  const bool fuelPlain = wbtest::isPlainEntry(after.txt[18]);
+  const bool taxiPlain = wbtest::isPlainEntry(after.txt[22]);
+  const bool flightPlain = wbtest::isPlainEntry(after.txt[26]);
+  const bool captionFed[] = {fuelPlain, fuelPlain && taxiPlain, flightPlain, fuelPlain && taxiPlain && flightPlain};
   for (int label = 20; label <= 23; ++label) {
     const QString text = qs(after.lbl(label));
-    const double q = quantities[label - 20];
+    const double q = captionFed[label - 20] ? quantities[label - 20] : 0.0;
     const double gallons = std::floor(q / 6 + 0.5);
     const std::string expected = q > 0 && std::isfinite(gallons) ? wb::numberText(gallons) + " GAL" : std::string();
     if (after.lbl(label) != expected)
@@ -215,7 +217,8 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
     return QStringLiteral("the conditions' moment flags disagree with the entries");
   for (const wbtest::PayloadStation& station : wbtest::kPayloadStations) {
     const std::optional<std::int16_t> moment = station.rule(wb::leadingNumber(after.txt.at(station.entry)));
-    const std::string expected = moment ? wb::numberText(*moment) : std::string();
+    const std::string expected =
+        moment && wbtest::isPlainEntry(after.txt.at(station.entry)) ? wb::numberText(*moment) : std::string();
     const int momentField = station.entry + 1;
     if (after.txt.at(momentField) != expected)
       return QStringLiteral("station txt(%1) \"%2\"").arg(momentField).arg(qs(after.txt.at(momentField)));
@@ -224,6 +227,14 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
     return QStringLiteral("fuelLoadedFits is wrong");
   if ((!after.fuelLoadedFits || !after.rampWeightFits) && (!after.txt[20].empty() || !after.txt[24].empty()))
     return QStringLiteral("a ramp or take-off weight shown that cannot be formed");
+  return QString();
+}
+
+// At most one warning, exactly when a station limit is exceeded: bad
+// entries or not, the limit tests read the numbers as before.
+QString warningProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
+  const QString sequence = view.sequence();
+  const wb::LoadSheet& shown = view.calls.front().sheetAtCall;  // before any warning's reset
 
   // At most one warning, exactly when a station limit is exceeded, with its own text and focus.
   const int row = before.warned == -1 ? -1 : expectedStationRow(shown);
@@ -243,6 +254,25 @@ QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, con
   if (after.fuelLoaded != (expected.resetsFuelLoaded ? 0 : shown.fuelLoaded))
     return QStringLiteral("fuelLoaded after the warning");
   return QString();
+}
+
+// What one pass must leave, whatever the entries; the first broken rule, or empty.
+QString passProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
+  if (!wbtest::guardPasses(before)) return stoppedPassProblem(before, after, view);
+  const QString sequence = view.sequence();
+  if (sequence != u"R" && sequence != u"RWF") return QStringLiteral("view calls ") + sequence;
+  if (before.warned == -1 && sequence != u"R") return QStringLiteral("warned while a warning was pending");
+
+  for (int field : wb::kEntryFields) {
+    if (after.txt.at(field) != before.txt.at(field)) return QStringLiteral("entry txt(%1) changed").arg(field);
+  }
+  // No figure stands on an entry that is not a plain figure.
+  if (const std::string bad = wbtest::badEntryProblem(after); !bad.empty()) return qs(bad);
+  const bool basicPlain = wbtest::isPlainEntry(after.txt[0]) && wbtest::isPlainEntry(after.txt[1]);
+  if (basicPlain) {
+    if (const QString shown = shownResultsProblem(view, after); !shown.isEmpty()) return shown;
+  }
+  return warningProblem(before, after, view);
 }
 
 // The leaving tests of one field after an Enter key (flag cleared), then again with the flag set.

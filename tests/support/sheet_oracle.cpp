@@ -95,7 +95,9 @@ std::string verdictProblem(const wb::LoadSheet& sheet) {
   for (std::size_t i = 0; i < complete.size(); ++i) {
     const wb::Verdict verdict = sheet.judgements[i].verdict;
     const std::string name = "condition " + std::to_string(i);
-    const bool hasPoint = complete[i] && fuelled[i] && std::isfinite(weights[i]);
+    constexpr std::array<Figures, 3> kFedBy{Figures::ZeroFuel, Figures::Takeoff, Figures::Landing};
+    const bool hasPoint =
+        complete[i] && fuelled[i] && std::isfinite(weights[i]) && !fedByBadEntry(sheet, kFedBy[i]);
     if (!hasPoint) {
       if (verdict != wb::Verdict::NoPoint) return name + " judged without a load point";
       continue;
@@ -106,6 +108,87 @@ std::string verdictProblem(const wb::LoadSheet& sheet) {
              ": verdict " + std::to_string(static_cast<int>(verdict)) + ", by the drawing " +
              std::to_string(static_cast<int>(*expected));
     }
+  }
+  return {};
+}
+
+bool isPlainEntry(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return true;
+  const std::string_view figure = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  const auto stop = figure.find('.');
+  const std::string_view whole = figure.substr(0, stop);
+  const std::string_view fraction = stop == std::string_view::npos ? std::string_view() : figure.substr(stop + 1);
+  return digitsAt(whole, 0) == whole.size() && digitsAt(fraction, 0) == fraction.size() &&
+         whole.size() + fraction.size() > 0;
+}
+
+bool fedByBadEntry(const wb::LoadSheet& sheet, Figures figures) {
+  const auto bad = [&sheet](int field) { return !isPlainEntry(sheet.txt.at(static_cast<std::size_t>(field))); };
+  bool fed = bad(0) || bad(1);
+  for (const PayloadStation& station : kPayloadStations) fed = fed || bad(station.entry);
+  if (figures == Figures::ZeroFuel) return fed;
+  fed = fed || bad(18);
+  if (figures == Figures::Ramp) return fed;
+  fed = fed || bad(22);
+  if (figures == Figures::Takeoff) return fed;
+  return fed || bad(26);
+}
+
+std::string badEntryProblem(const wb::LoadSheet& sheet) {
+  const auto shownText = [&sheet](int field) -> const std::string& {
+    return sheet.txt.at(static_cast<std::size_t>(field));
+  };
+  if (!isPlainEntry(sheet.txt[0]) || !isPlainEntry(sheet.txt[1])) {
+    for (int field = 0; field < wb::kFieldCount; ++field) {
+      if (!wb::isEntryField(field) && !shownText(field).empty())
+        return shown(field, shownText(field)) + " shown beside basic empty figures that are no plain figures";
+    }
+    for (const std::string& caption : sheet.gallonLabels) {
+      if (!caption.empty()) return "caption "" + caption + "" shown beside bad basic empty figures";
+    }
+  }
+  for (const PayloadStation& station : kPayloadStations) {
+    if (!isPlainEntry(shownText(station.entry)) && !shownText(station.entry + 1).empty())
+      return shown(station.entry + 1, shownText(station.entry + 1)) + " from the bad entry " +
+             shown(station.entry, shownText(station.entry));
+  }
+  struct Condition {
+    Figures fedBy;
+    int weight, moment, cg;
+    int judged;  // index of its verdict, or -1
+  };
+  constexpr std::array<Condition, 4> kConditions{{{Figures::ZeroFuel, 16, 17, 32, 0},
+                                                  {Figures::Ramp, 20, -1, -1, -1},
+                                                  {Figures::Takeoff, 24, 25, 33, 1},
+                                                  {Figures::Landing, 30, 31, 34, 2}}};
+  for (const Condition& condition : kConditions) {
+    if (!fedByBadEntry(sheet, condition.fedBy)) continue;
+    for (int field : {condition.weight, condition.moment}) {
+      if (field >= 0 && !shownText(field).empty())
+        return shown(field, shownText(field)) + " stands on an entry that is no plain figure";
+    }
+    if (condition.cg >= 0 && shownText(condition.cg) != "---" && !shownText(condition.cg).empty())
+      return shown(condition.cg, shownText(condition.cg)) + " stands on an entry that is no plain figure";
+    if (condition.judged >= 0 &&
+        sheet.judgements[static_cast<std::size_t>(condition.judged)].verdict != wb::Verdict::NoPoint)
+      return "a verdict on " + shown(condition.weight, "") + " though an entry under it is no plain figure";
+  }
+  // The fuel figures of their own: each built on the fuel entries it names.
+  const bool fuelBad = !isPlainEntry(sheet.txt[18]);
+  const bool taxiBad = !isPlainEntry(sheet.txt[22]);
+  const bool flightBad = !isPlainEntry(sheet.txt[26]);
+  const std::array<std::pair<bool, std::string_view>, 7> kFuelFigures{{
+      {fuelBad || taxiBad, sheet.txt[23]},
+      {fuelBad || taxiBad || flightBad, sheet.txt[28]},
+      {fuelBad || taxiBad || flightBad, sheet.txt[29]},
+      {fuelBad, sheet.lbl(20)},
+      {fuelBad || taxiBad, sheet.lbl(21)},
+      {flightBad, sheet.lbl(22)},
+      {fuelBad || taxiBad || flightBad, sheet.lbl(23)},
+  }};
+  for (const auto& [fed, text] : kFuelFigures) {
+    if (fed && !text.empty()) return "the fuel figure \"" + std::string(text) + "\" stands on a bad fuel entry";
   }
   return {};
 }

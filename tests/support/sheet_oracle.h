@@ -76,8 +76,24 @@ std::string momentlessConditionProblem(const wb::LoadSheet& sheet);
 std::optional<wb::Verdict> envelopeVerdict(double weight, double moment);
 
 // A condition judged otherwise than envelopeVerdict says, or judged when it
-// has no load point (a load without a moment, take-off without fuel loaded,
-// landing without flight fuel), worked out from the entries.
+// has no load point (a load without a moment, an entry under it that is no
+// plain figure, take-off without fuel loaded, landing without flight fuel),
+// worked out from the entries.
 std::string verdictProblem(const wb::LoadSheet& sheet);
+
+// Whether an entry reads as the figure it shows: empty, or digits with at
+// most one full stop and at least one digit, blanks at its ends aside.
+bool isPlainEntry(std::string_view text);
+
+// Which entries a figure stands on. Every entry but the fuel figures feeds
+// every condition; the fuel loaded feeds the ramp, take-off and landing;
+// the taxi burn take-off and landing; the flight burn the landing.
+enum class Figures { ZeroFuel, Ramp, Takeoff, Landing };
+bool fedByBadEntry(const wb::LoadSheet& sheet, Figures figures);
+
+// A total, a CG figure, a station moment, a gallon caption or a verdict
+// shown though an entry it stands on is not a plain figure; a sheet whose
+// basic empty figures are not plain shows nothing at all.
+std::string badEntryProblem(const wb::LoadSheet& sheet);
 
 }  // namespace wbtest

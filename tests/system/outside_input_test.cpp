@@ -209,7 +209,8 @@ void OutsideInputTest::taxiFieldTakesAMillionCharacters() {
   ProgramRun program(display_, sandbox);
   XWindow window;
   QVERIFY(startWithStoredFigures(sandbox, program, &window));
-  const QByteArray taxi = QByteArray("12") + QByteArray(999998, ' ');
+  // Leading zeros: a plain figure that the paste's cleaning leaves whole.
+  const QByteArray taxi = QByteArray(999998, '0') + QByteArray("12");
   {
     Clipboard clipboard(display_);
     QVERIFY(clipboard.offer(taxi));

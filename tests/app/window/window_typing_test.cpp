@@ -34,7 +34,7 @@ class WindowTypingTest : public WindowTest {
   void pastesNeverHoldHalfACharacter_data();
   void pastesNeverHoldHalfACharacter();
   void taxiBurnTakesAMillionCharacters();
-  void lettersAreAcceptedAndReadAsZero();
+  void lettersAreAcceptedAndGiveNoFigures();
   void greyFieldsStayEmpty();
 };
 
@@ -293,7 +293,8 @@ void WindowTypingTest::taxiBurnTakesAMillionCharacters() {
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(18, "600");
-  const QString taxi = QStringLiteral("12") + QString(999998, u' ');
+  // Leading zeros: a plain figure of 12 that a paste's cleaning leaves whole.
+  const QString taxi = QString(999998, u'0') + QStringLiteral("12");
   QApplication::clipboard()->setText(taxi);
   h.clickInto(22);
   QTest::keyClick(h.txt(22), Qt::Key_V, Qt::ControlModifier);
@@ -321,13 +322,15 @@ void WindowTypingTest::taxiBurnTakesAMillionCharacters() {
   QCOMPARE(h.boxes().prompts(), QStringList());
 }
 
-void WindowTypingTest::lettersAreAcceptedAndReadAsZero() {
+// Typed letters stay as typed; what they were read as never shows.
+void WindowTypingTest::lettersAreAcceptedAndGiveNoFigures() {
   WindowHarness h;
   h.enterBasicFigures("4012", "3125");
   h.typeInto(2, "abc");
   QCOMPARE(h.text(2), QString("abc"));
-  QCOMPARE(h.text(3), QString());  // no moment for 0 Lbs
-  QCOMPARE(h.text(16), QString("4012"));
+  QCOMPARE(h.text(3), QString());
+  QCOMPARE(h.text(16), QString());
+  QCOMPARE(h.txt(2)->entryProblem(), wb::EntryProblem::NotAFigure);
 }
 
 void WindowTypingTest::greyFieldsStayEmpty() {
