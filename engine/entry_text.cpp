@@ -116,23 +116,40 @@ std::string_view entryProblemText(EntryProblem problem) {
   return {};
 }
 
-std::string cleanPastedText(std::string_view text) {
+namespace {
+
+std::vector<Character> halfWidthCharacters(std::string_view text) {
   std::vector<Character> chars = characters(text);
-  std::size_t begin = 0;
-  std::size_t end = chars.size();
-  while (begin < end && isBlank(chars[begin].code)) ++begin;
-  while (end > begin && isBlank(chars[end - 1].code)) --end;
-  std::vector<Character> kept(chars.begin() + static_cast<std::ptrdiff_t>(begin),
-                              chars.begin() + static_cast<std::ptrdiff_t>(end));
   static const std::array<std::string, 12> kHalfWidth{"0", "1", "2", "3", "4", "5",
                                                       "6", "7", "8", "9", ".", "-"};
-  for (Character& c : kept) {
+  for (Character& c : chars) {
     const char32_t half = halfWidth(c.code);
     if (half == c.code) continue;
     c.code = half;
     const std::size_t slot = half == U'.' ? 10 : half == U'-' ? 11 : static_cast<std::size_t>(half - U'0');
     c.bytes = kHalfWidth[slot];
   }
+  return chars;
+}
+
+std::string joined(const std::vector<Character>& chars) {
+  std::string out;
+  for (const Character& c : chars) out += c.bytes;
+  return out;
+}
+
+}  // namespace
+
+std::string halfWidthFigures(std::string_view text) { return joined(halfWidthCharacters(text)); }
+
+std::string cleanPastedText(std::string_view text) {
+  const std::vector<Character> chars = halfWidthCharacters(text);
+  std::size_t begin = 0;
+  std::size_t end = chars.size();
+  while (begin < end && isBlank(chars[begin].code)) ++begin;
+  while (end > begin && isBlank(chars[end - 1].code)) --end;
+  const std::vector<Character> kept(chars.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    chars.begin() + static_cast<std::ptrdiff_t>(end));
   std::string out;
   for (std::size_t at = 0; at < kept.size(); ++at) {
     if (separatesThousands(kept, at)) continue;

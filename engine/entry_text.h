@@ -30,4 +30,8 @@ std::string_view entryProblemText(EntryProblem problem);
 // out; nothing else is changed.
 std::string cleanPastedText(std::string_view text);
 
+// The same text with full-width digits, full stop and minus (０–９, ．, －)
+// in their ASCII forms and nothing else changed, UTF-8 in and out.
+std::string halfWidthFigures(std::string_view text);
+
 }  // namespace wb
