@@ -147,12 +147,12 @@ inline constexpr std::array<Line, 5> kEnvelope{{
     {70, 5, 10850, 1800, 11160, 6825, Style::Solid},
 }};
 
-inline constexpr std::array<Family, 4> kFamilies{{
-    {"weight", kLightGrey, 1, kWeightLines},
-    {"moment", kLightBlue, 1, kMomentLines},
-    {"CG", kLightRed, 1, kCgLines},
-    {"envelope", kBlack, 2, kEnvelope},
-}};
+inline constexpr Family kWeightFamily{"weight", kLightGrey, 1, kWeightLines};
+inline constexpr Family kMomentFamily{"moment", kLightBlue, 1, kMomentLines};
+inline constexpr Family kCgFamily{"CG", kLightRed, 1, kCgLines};
+inline constexpr Family kEnvelopeFamily{"envelope", kBlack, 2, kEnvelope};
+inline constexpr std::array<Family, 4> kFamilies{kWeightFamily, kMomentFamily, kCgFamily,
+                                                 kEnvelopeFamily};
 
 // Every label sized to its text in "ＭＳ Ｐゴシック" at 8.25 points; the
 // sizes here are the boxes on the chart sheet.
