@@ -437,19 +437,22 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
   QCOMPARE(third.window->txt(0)->text(), QString("3600"));
 }
 
+enum class CloseBy { ExitButton, CloseCall, WindowSystem };
+
 void WindowLifecycleTest::closeSavesTheBasicFigures_data() {
-  QTest::addColumn<bool>("byExitButton");
+  QTest::addColumn<CloseBy>("closeBy");
   QTest::addColumn<QString>("weight");
   QTest::addColumn<QString>("moment");
   QTest::addColumn<QByteArray>("stored");
-  QTest::newRow("exit button") << true << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
-  QTest::newRow("close request") << false << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
-  QTest::newRow("both empty") << true << "" << "" << QByteArray("\r\n\r\n");
-  QTest::newRow("as typed, unchecked") << false << "12.5" << "abc" << QByteArray("12.5\r\nabc\r\n");
+  QTest::newRow("exit button") << CloseBy::ExitButton << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("close request") << CloseBy::CloseCall << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("close box") << CloseBy::WindowSystem << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("both empty") << CloseBy::ExitButton << "" << "" << QByteArray("\r\n\r\n");
+  QTest::newRow("as typed, unchecked") << CloseBy::CloseCall << "12.5" << "abc" << QByteArray("12.5\r\nabc\r\n");
 }
 
 void WindowLifecycleTest::closeSavesTheBasicFigures() {
-  QFETCH(bool, byExitButton);
+  QFETCH(CloseBy, closeBy);
   QFETCH(QString, weight);
   QFETCH(QString, moment);
   QFETCH(QByteArray, stored);
@@ -458,10 +461,16 @@ void WindowLifecycleTest::closeSavesTheBasicFigures() {
   h.txt(1)->setText(moment);
   // Typed entries of the sheet are not stored.
   h.typeInto(2, "170");
-  if (byExitButton) {
-    QTest::mouseClick(h.window().cmd(1), Qt::LeftButton);
-  } else {
-    QVERIFY(h.window().close());
+  switch (closeBy) {
+    case CloseBy::ExitButton:
+      QTest::mouseClick(h.window().cmd(1), Qt::LeftButton);
+      break;
+    case CloseBy::CloseCall:
+      QVERIFY(h.window().close());
+      break;
+    case CloseBy::WindowSystem:
+      QVERIFY(h.closeFromWindowSystem());
+      break;
   }
   QVERIFY(!h.window().isVisible());
   QCOMPARE(readFile(h.storedPath()), stored);
