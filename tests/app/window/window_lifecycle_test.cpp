@@ -24,6 +24,7 @@ namespace wbtest {
 namespace {
 
 const QString kSaveFailed = QString::fromUtf8("基本重量を保存できませんでした。");
+const QString kTitle = QStringLiteral(" Quillmont 26 TARVEN   Weight & Balance  - Version 1.4");
 
 void storeFigures(const QString& path) { writeFile(path, "4012\r\n3125\r\n"); }
 
@@ -193,7 +194,7 @@ class WindowLifecycleTest : public WindowTest {
 void WindowLifecycleTest::titleSizeAndFrame() {
   WindowHarness h;
   wb::MainWindow& w = h.window();
-  QCOMPARE(w.windowTitle(), QString(" Quillmont 26 TARVEN   Weight & Balance  - Version 1.4"));
+  QCOMPARE(w.windowTitle(), kTitle);
   QCOMPARE(w.size(), QSize(831, 484));
   QCOMPARE(w.minimumSize(), w.maximumSize());
   const Qt::WindowFlags flags = w.windowFlags();
@@ -418,7 +419,7 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
     wb::RunningProgram first = wb::startProgram(options);
     QVERIFY(first.window != nullptr);
     QVERIFY(first.window->isVisible());
-    QCOMPARE(first.window->windowTitle(), QString::fromUtf8(wb::kWindowTitle));
+    QCOMPARE(first.window->windowTitle(), kTitle);
     first.window->txt(0)->setText("4444");
 
     wb::RunningProgram second = wb::startProgram(options);
