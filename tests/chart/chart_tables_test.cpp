@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,17 +44,15 @@ typed::Label fromCode(const code::ChartLabel& label) {
           fromCode(label.ink), label.align == code::LabelAlign::Right};
 }
 
-template <typename Row>
-std::vector<typed::Line> linesOf(std::span<const Row> rows) {
+std::vector<typed::Line> fromCode(std::span<const code::ChartLine> rows) {
   std::vector<typed::Line> lines;
-  for (const Row& row : rows) {
-    if constexpr (std::is_same_v<Row, typed::Line>) {
-      lines.push_back(row);
-    } else {
-      lines.push_back(fromCode(row));
-    }
-  }
+  for (const code::ChartLine& row : rows) lines.push_back(fromCode(row));
   return lines;
+}
+
+template <typename Row>
+std::vector<Row> copied(std::span<const Row> rows) {
+  return {rows.begin(), rows.end()};
 }
 
 // One chart face, from either source, in the typed entry's form.
@@ -65,14 +62,14 @@ struct Face {
 };
 
 Face typedFace() {
-  return {linesOf<typed::Line>(typed::kWeightLines), linesOf<typed::Line>(typed::kMomentLines),
-          linesOf<typed::Line>(typed::kCgLines), linesOf<typed::Line>(typed::kEnvelope),
-          {typed::kScaleLabels.begin(), typed::kScaleLabels.end()}};
+  return {copied<typed::Line>(typed::kWeightLines), copied<typed::Line>(typed::kMomentLines),
+          copied<typed::Line>(typed::kCgLines), copied<typed::Line>(typed::kEnvelope),
+          copied<typed::Label>(typed::kScaleLabels)};
 }
 
 Face codeFace() {
-  Face face{linesOf<code::ChartLine>(code::kWeightLines), linesOf<code::ChartLine>(code::kMomentLines),
-            linesOf<code::ChartLine>(code::kCgLines), linesOf<code::ChartLine>(code::kEnvelope), {}};
+  Face face{fromCode(code::kWeightLines), fromCode(code::kMomentLines), fromCode(code::kCgLines),
+            fromCode(code::kEnvelope), {}};
   for (const code::ChartLabel& label : code::kScaleLabels) face.labels.push_back(fromCode(label));
   return face;
 }
@@ -108,9 +105,6 @@ QString labelText(const typed::Label& label) {
       .arg(inkText(label.ink), label.rightAligned ? ", right-aligned" : "");
 }
 
-bool operator==(const typed::Line& a, const typed::Line& b) { return lineText(a) == lineText(b); }
-bool operator==(const typed::Label& a, const typed::Label& b) { return labelText(a) == labelText(b); }
-
 template <typename Row>
 const Row* withControl(const std::vector<Row>& rows, int control) {
   for (const Row& row : rows) {
@@ -119,8 +113,8 @@ const Row* withControl(const std::vector<Row>& rows, int control) {
   return nullptr;
 }
 
-// Each typed row against the code's row of the same control; every code
-// row must be matched once.
+// Each typed row against the code's row of the same control, field by
+// field as `describe` writes them out; the code has no other rows.
 template <typename Row, typename Describe>
 QStringList mismatches(const char* kind, std::span<const Row> expected, const std::vector<Row>& actual,
                        Describe describe) {
@@ -132,7 +126,7 @@ QStringList mismatches(const char* kind, std::span<const Row> expected, const st
     const Row* found = withControl(actual, row.control);
     if (found == nullptr) {
       wrong << QStringLiteral("no %1(%2)").arg(kind).arg(row.control);
-    } else if (!(*found == row)) {
+    } else if (describe(*found) != describe(row)) {
       wrong << QStringLiteral("%1(%2): %3, not %4").arg(kind).arg(row.control)
                    .arg(describe(*found), describe(row));
     }
@@ -185,7 +179,7 @@ void ChartTablesTest::lineFamilies() {
   QCOMPARE(rgbText(fromCode(actual.look.colour)), rgbText(expected.colour));
   QCOMPARE(actual.look.width, expected.width);
   const QStringList wrong =
-      mismatches("Lne", expected.lines, linesOf<code::ChartLine>(actual.lines), lineText);
+      mismatches("Lne", expected.lines, fromCode(actual.lines), lineText);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
 }
 
