@@ -3,7 +3,7 @@
 #
 # One test program and its CTest entry, under the same name. Every test of
 # the project is added here, so all share the same build settings and each
-# carries a label (engine, shell, gui, system, wine) for `ctest -L`.
+# carries a label (engine, shell, gui, soak, system, wine) for `ctest -L`.
 function(wb_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL;TIMEOUT" "SOURCES;LIBRARIES")
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES OR NOT arg_LABEL)

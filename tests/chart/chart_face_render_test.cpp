@@ -1,7 +1,8 @@
-// The chart face as rendered: every line at its own end points in its
-// colour, width and style, the frame and fill of the chart area, the scale
-// figures and titles in place, and the stacking order where elements cross.
-// Rendered at device pixel ratios 1 and 2.
+// The chart face as rendered, against its typed entry (typed_chart_face.h):
+// every line at its own end points in its colour, width and style, the frame
+// and fill of the chart area, the scale figures and titles in place and in
+// their colours, and the whole face stacked in its order where elements
+// cross. Rendered at device pixel ratios 1 and 2.
 
 #include <QApplication>
 #include <QColor>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "chart/chart_face.h"
-#include "chart/chart_tables.h"
 #include "chart/loading_chart.h"
 #include "chart/marker_drawing.h"
 #include "chart/twips.h"
@@ -25,14 +25,14 @@
 #include "chart_pixels.h"
 #include "chart_sheets.h"
 #include "tests/support/gui_test.h"
+#include "typed_chart_face.h"
+#include "typed_face_drawing.h"
 
 namespace {
 
-using wb::chart::ChartLine;
-using wb::chart::LineFamily;
-using wb::chart::LineStyle;
-
-QColor toColor(const wb::chart::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+namespace typed = wbtest::typed;
+using typed::Line;
+using typed::Style;
 
 // The worked example's take-off and landing points, and a zero fuel point
 // (4540 Lbs, 3386) whose caption the envelope's left side crosses.
@@ -67,9 +67,9 @@ struct LineSamples {
 // across it, one pixel either side, for the line's colour.
 // A solid line need only be clear of what is drawn over it; a dotted one
 // also of what shows through its gaps.
-LineSamples sampleLine(const QImage& image, const ChartLine& line, const QColor& colour,
-                       int layer, int width) {
-  const int from = line.style == LineStyle::Solid ? layer : wbtest::kAreaLayer;
+LineSamples sampleLine(const QImage& image, const Line& line, const QColor& colour, int layer,
+                       int width) {
+  const int from = line.style == Style::Solid ? layer : wbtest::kAreaLayer;
   const double ratio = wbtest::ratioOf(image);
   const wbtest::Segment segment = wbtest::segmentOf(line);
   const QPointF delta = segment.to - segment.from;
@@ -103,21 +103,9 @@ LineSamples sampleLine(const QImage& image, const ChartLine& line, const QColor&
   return samples;
 }
 
-void addLineRows(const char* family, std::span<const ChartLine> lines, const LineFamily& look,
-                 int layer) {
-  for (double ratio : {1.0, 2.0}) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const ChartLine& line = lines[i];
-      QTest::addRow("%s %d Lne(%d) ratio %g", family, line.value, line.control, ratio)
-          << ratio << line << toColor(look.colour)
-          << (layer == wbtest::kWeightLayer ? wbtest::weightLayer(i) : layer) << look.width;
-    }
-  }
-}
-
 }  // namespace
 
-Q_DECLARE_METATYPE(wb::chart::ChartLine)
+Q_DECLARE_METATYPE(wbtest::typed::Line)
 
 class ChartFaceRenderTest : public wbtest::GuiTest {
   Q_OBJECT
@@ -139,20 +127,25 @@ class ChartFaceRenderTest : public wbtest::GuiTest {
 
 void ChartFaceRenderTest::lines_data() {
   QTest::addColumn<double>("ratio");
-  QTest::addColumn<ChartLine>("line");
+  QTest::addColumn<Line>("line");
   QTest::addColumn<QColor>("colour");
   QTest::addColumn<int>("layer");
   QTest::addColumn<int>("width");
-  using namespace wb::chart;
-  addLineRows("weight", kWeightLines, kWeightFamily, wbtest::kWeightLayer);
-  addLineRows("moment", kMomentLines, kMomentFamily, wbtest::kMomentLayer);
-  addLineRows("CG", kCgLines, kCgFamily, wbtest::kCgLayer);
-  addLineRows("envelope", kEnvelope, kEnvelopeFamily, wbtest::kEnvelopeLayer);
+  for (double ratio : {1.0, 2.0}) {
+    for (std::size_t f = 0; f < typed::kFamilies.size(); ++f) {
+      const typed::Family& family = typed::kFamilies[f];
+      for (const Line& line : family.lines) {
+        QTest::addRow("%s %d Lne(%d) ratio %g", family.name, line.value, line.control, ratio)
+            << ratio << line << wbtest::colourOf(family.colour) << wbtest::layerOf(f, line)
+            << family.width;
+      }
+    }
+  }
 }
 
 void ChartFaceRenderTest::lines() {
   QFETCH(double, ratio);
-  QFETCH(ChartLine, line);
+  QFETCH(Line, line);
   QFETCH(QColor, colour);
   QFETCH(int, layer);
   QFETCH(int, width);
@@ -160,7 +153,7 @@ void ChartFaceRenderTest::lines() {
   const LineSamples samples = sampleLine(chartAt(ratio), line, colour, layer, width);
   // Every line has a clear stretch somewhere.
   QVERIFY2(samples.clear >= 8, qPrintable(QString::number(samples.clear)));
-  if (line.style == LineStyle::Solid) {
+  if (line.style == Style::Solid) {
     QCOMPARE(samples.inked, samples.clear);
   } else {
     // Dotted: both dots and gaps along the stretch, the gaps well over a
@@ -173,11 +166,11 @@ void ChartFaceRenderTest::lines() {
 
 void ChartFaceRenderTest::chartFrame_data() {
   QTest::addColumn<double>("ratio");
-  QTest::addColumn<ChartLine>("edge");
+  QTest::addColumn<Line>("edge");
   const char* names[] = {"top", "right", "bottom", "left"};
   for (double ratio : {1.0, 2.0}) {
     int i = 0;
-    for (const ChartLine& edge : wbtest::chartFrame()) {
+    for (const Line& edge : wbtest::chartFrame()) {
       QTest::addRow("%s ratio %g", names[i++], ratio) << ratio << edge;
     }
   }
@@ -186,7 +179,7 @@ void ChartFaceRenderTest::chartFrame_data() {
 // A 1-pixel frame in the window-text colour on the area's outermost pixels.
 void ChartFaceRenderTest::chartFrame() {
   QFETCH(double, ratio);
-  QFETCH(ChartLine, edge);
+  QFETCH(Line, edge);
   const LineSamples samples =
       sampleLine(chartAt(ratio), edge, wbtest::testText(), wbtest::kAreaLayer, 1);
   QVERIFY(samples.clear >= 50);
@@ -218,7 +211,7 @@ void ChartFaceRenderTest::ownEndPoints() {
   QFETCH(int, toX);
   QFETCH(bool, drawn);
   const QImage& image = chartAt(ratio);
-  const QColor grey = toColor(wb::chart::kWeightFamily.colour);
+  const QColor grey = wbtest::colourOf(typed::kLightGrey);
   const QRect stretch = wbtest::deviceRect(
       image, QRectF(wb::twipsPoint(fromX, y), wb::twipsPoint(toX + 1, y + 15)));
   int greyPixels = 0;
@@ -242,7 +235,7 @@ void ChartFaceRenderTest::fillInsideAndNothingOutside_data() {
 void ChartFaceRenderTest::fillInsideAndNothingOutside() {
   QFETCH(double, ratio);
   const QImage& image = chartAt(ratio);
-  const auto& area = wb::chart::kChartArea;
+  const typed::Area& area = typed::kChartArea;
   const QRectF areaRect = wb::twipsRectF(area.left, area.top, area.width, area.height);
   int inside = 0;
   int outside = 0;
@@ -268,29 +261,29 @@ void ChartFaceRenderTest::scaleLabels_data() {
   QTest::addColumn<double>("ratio");
   QTest::addColumn<int>("row");
   for (double ratio : {1.0, 2.0}) {
-    for (std::size_t i = 0; i < wb::chart::kScaleLabels.size(); ++i) {
-      const auto& label = wb::chart::kScaleLabels[i];
+    for (std::size_t i = 0; i < typed::kScaleLabels.size(); ++i) {
+      const typed::Label& label = typed::kScaleLabels[i];
       QTest::addRow("Lbl(%d) %s ratio %g", label.control, label.caption.data(), ratio)
           << ratio << static_cast<int>(i);
     }
   }
 }
 
-// Each figure's ink lies in its box, starts at its Left (or, right-aligned,
-// ends at its box's right edge) and stands off the chart area.
+// Each figure's ink, in its own colour, lies in its box, starts at its Left
+// (or, right-aligned, ends at its box's right edge), stands off the chart
+// area, and has the glyphs of its own caption: the figure drawn alone from
+// its typed entry inks the same pixels.
 void ChartFaceRenderTest::scaleLabels() {
   QFETCH(double, ratio);
   QFETCH(int, row);
-  using namespace wb::chart;
-  const ChartLabel& label = kScaleLabels[static_cast<std::size_t>(row)];
+  const typed::Label& label = typed::kScaleLabels[static_cast<std::size_t>(row)];
   const QImage& image = chartAt(ratio);
-  const QColor ink = label.ink == LabelInk::ButtonText ? wbtest::testButtonText()
-                     : label.ink == LabelInk::DarkBlue ? toColor(kDarkBlue)
-                                                       : toColor(kDarkRed);
-  const QRectF box = labelRect(label);
+  const QPalette palette = wbtest::testPalette();
+  const QColor ink = wbtest::inkOf(label, palette);
+  const QRectF box = wbtest::labelBox(label);
   const QRect deviceBox = wbtest::deviceRect(image, box);
-  const wbtest::InkSummary all =
-      wbtest::inkIn(image, deviceBox.adjusted(-6, -2, 6, 2), ink, wbtest::backdrop());
+  const QRect around = deviceBox.adjusted(-6, -2, 6, 2);
+  const wbtest::InkSummary all = wbtest::inkIn(image, around, ink, wbtest::backdrop());
   QVERIFY2(all.count >= 4 * ratio * ratio, qPrintable(QString::number(all.count)));
   QVERIFY2(deviceBox.adjusted(-1, -1, 1, 1).contains(all.bounds),
            qPrintable(QStringLiteral("ink %1,%2 %3x%4 outside the box %5,%6 %7x%8")
@@ -299,7 +292,7 @@ void ChartFaceRenderTest::scaleLabels() {
                           .arg(deviceBox.x()).arg(deviceBox.y())
                           .arg(deviceBox.width()).arg(deviceBox.height())));
   // Digits and kana start within two pixels of the box's edge (side bearings).
-  if (label.align == LabelAlign::Right) {
+  if (label.rightAligned) {
     const double right = wb::twipsToPixels(label.left + label.width);
     QVERIFY(std::abs((all.bounds.right() + 1) / ratio - right) <= 1.5);
   } else {
@@ -307,8 +300,23 @@ void ChartFaceRenderTest::scaleLabels() {
              qPrintable(QString::number(all.bounds.left() / ratio - wb::twipsToPixels(label.left))));
   }
   QVERIFY(std::abs(all.bounds.top() / ratio - wb::twipsToPixels(label.top)) <= 4.0);
-  const auto& area = kChartArea;
+  const typed::Area& area = typed::kChartArea;
   QVERIFY(!box.intersects(wb::twipsRectF(area.left, area.top, area.width, area.height)));
+
+  const QImage alone = wbtest::renderImage(ratio, wbtest::backdrop(), [&](QPainter& p) {
+    wbtest::drawTypedLabel(p, label, palette);
+  });
+  int differing = 0;
+  const QRect clipped = around.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+    for (int x = clipped.left(); x <= clipped.right(); ++x) {
+      const bool drawn = wbtest::isInk(image.pixelColor(x, y), ink, wbtest::backdrop());
+      const bool typedInk = wbtest::isInk(alone.pixelColor(x, y), ink, wbtest::backdrop());
+      differing += drawn != typedInk ? 1 : 0;
+    }
+  }
+  QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ from \"%2\" drawn alone")
+                                          .arg(differing).arg(wbtest::captionOf(label))));
 }
 
 void ChartFaceRenderTest::stackingOrder_data() {
@@ -317,28 +325,29 @@ void ChartFaceRenderTest::stackingOrder_data() {
   QTest::newRow("ratio 2") << 2.0;
 }
 
-// Each layer alone on a transparent image, laid over the window background
-// in the chart's order, must give the chart pixel for pixel (text edges
-// blend, so within a few steps of each channel). For every pair of layers
-// whose order matters, laying them the other way round must not.
+// Each layer alone on a transparent image, drawn from the typed entry, laid
+// over the window background in the chart's order, must give the chart
+// pixel for pixel (text edges blend, so within a few steps of each
+// channel): every line, figure and colour is the typed one. For every pair
+// of layers whose order matters, laying them the other way round must not.
 void ChartFaceRenderTest::stackingOrder() {
   QFETCH(double, ratio);
-  using namespace wb::chart;
-  const std::span<const ChartLine> weights(kWeightLines);
   const wb::MarkerSet markers = chartMarkers();
   const QPalette palette = wbtest::testPalette();
-  using wbtest::Layer;
+  const auto underGrid = [](const Line& line) { return line.value != typed::kTopWeight; };
+  const auto overEnvelope = [](const Line& line) { return line.value == typed::kTopWeight; };
   const std::map<int, std::function<void(QPainter&)>> painters = {
-      {wbtest::kAreaLayer, [&](QPainter& p) { paintChartArea(p, palette); }},
-      {wbtest::kLabelLayer, [&](QPainter& p) { paintScaleLabels(p, palette); }},
+      {wbtest::kAreaLayer, [&](QPainter& p) { wb::chart::paintChartArea(p, palette); }},
+      {wbtest::kLabelLayer, [&](QPainter& p) { wbtest::drawTypedLabels(p, palette); }},
       {wbtest::kWeightLayer,
-       [&](QPainter& p) { paintLines(p, weights.first(kWeightLinesUnderGrid), kWeightFamily); }},
-      {wbtest::kCgLayer, [&](QPainter& p) { paintLines(p, kCgLines, kCgFamily); }},
-      {wbtest::kMomentLayer, [&](QPainter& p) { paintLines(p, kMomentLines, kMomentFamily); }},
-      {wbtest::kMarkerLayer, [&](QPainter& p) { paintMarkers(p, markers); }},
-      {wbtest::kEnvelopeLayer, [&](QPainter& p) { paintLines(p, kEnvelope, kEnvelopeFamily); }},
+       [&](QPainter& p) { wbtest::drawTypedLines(p, typed::kWeightFamily, underGrid); }},
+      {wbtest::kCgLayer, [&](QPainter& p) { wbtest::drawTypedLines(p, typed::kCgFamily); }},
+      {wbtest::kMomentLayer, [&](QPainter& p) { wbtest::drawTypedLines(p, typed::kMomentFamily); }},
+      {wbtest::kMarkerLayer, [&](QPainter& p) { wb::chart::paintMarkers(p, markers); }},
+      {wbtest::kEnvelopeLayer,
+       [&](QPainter& p) { wbtest::drawTypedLines(p, typed::kEnvelopeFamily); }},
       {wbtest::kTopWeightLayer,
-       [&](QPainter& p) { paintLines(p, weights.subspan(kWeightLinesUnderGrid), kWeightFamily); }},
+       [&](QPainter& p) { wbtest::drawTypedLines(p, typed::kWeightFamily, overEnvelope); }},
   };
   std::vector<QImage> layers;
   for (const auto& [layer, paint] : painters) {

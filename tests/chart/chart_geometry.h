@@ -1,22 +1,24 @@
 #pragma once
-// Where the chart's elements lie, for choosing sample points that only one
-// element covers: each line's centre in device-independent pixels, the
-// chart area's frame as four lines, and the boxes of labels and markers.
+// Where the chart's elements lie by its typed entry, for choosing sample
+// points that only one element covers: each line's centre in
+// device-independent pixels, the chart area's frame as four lines, and the
+// boxes of labels and markers.
 
 #include <QPointF>
 #include <QRectF>
 
 #include <algorithm>
-#include <span>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
-#include "chart/chart_face.h"
-#include "chart/chart_tables.h"
 #include "chart/load_markers.h"
 #include "chart/marker_drawing.h"
 #include "chart/twips.h"
 #include "chart_pixels.h"
+#include "typed_chart_face.h"
+#include "typed_face_drawing.h"
 
 namespace wbtest {
 
@@ -29,20 +31,20 @@ struct Segment {
   QPointF from, to;  // device-independent pixels
 };
 
-inline Segment segmentOf(const wb::chart::ChartLine& line) {
+inline Segment segmentOf(const typed::Line& line) {
   return {pixelCentre(line.x1, line.y1), pixelCentre(line.x2, line.y2)};
 }
 
 // The frame of the chart area: its outer pixel all round.
-inline std::vector<wb::chart::ChartLine> chartFrame() {
-  const auto& a = wb::chart::kChartArea;
+inline std::vector<typed::Line> chartFrame() {
+  const typed::Area& a = typed::kChartArea;
   const int right = a.left + a.width - 15;
   const int bottom = a.top + a.height - 15;
-  using wb::chart::LineStyle;
-  return {{0, 1, a.left, a.top, right, a.top, LineStyle::Solid},
-          {0, 2, right, a.top, right, bottom, LineStyle::Solid},
-          {0, 3, a.left, bottom, right, bottom, LineStyle::Solid},
-          {0, 4, a.left, a.top, a.left, bottom, LineStyle::Solid}};
+  using typed::Style;
+  return {{0, 1, a.left, a.top, right, a.top, Style::Solid},
+          {0, 2, right, a.top, right, bottom, Style::Solid},
+          {0, 3, a.left, bottom, right, bottom, Style::Solid},
+          {0, 4, a.left, a.top, a.left, bottom, Style::Solid}};
 }
 
 // The chart's layers from the bottom up, as it stacks them.
@@ -57,27 +59,27 @@ enum Layer {
   kTopWeightLayer,  // 5700 Lbs
 };
 
-inline int weightLayer(std::size_t row) {
-  return row < wb::chart::kWeightLinesUnderGrid ? kWeightLayer : kTopWeightLayer;
+// The layer of a line of typed::kFamilies[family].
+inline int layerOf(std::size_t family, const typed::Line& line) {
+  constexpr int kFamilyLayers[] = {kWeightLayer, kMomentLayer, kCgLayer, kEnvelopeLayer};
+  static_assert(std::size(kFamilyLayers) == typed::kFamilies.size());
+  const int layer = kFamilyLayers[family];
+  return layer == kWeightLayer && line.value == typed::kTopWeight ? kTopWeightLayer : layer;
 }
 
 // Everything drawn on the chart, to keep samples clear of it.
 class Obstacles {
  public:
   explicit Obstacles(const wb::MarkerSet& markers) {
-    using namespace wb::chart;
-    for (std::size_t i = 0; i < kWeightLines.size(); ++i) {
-      add(kWeightLines[i], weightLayer(i));
+    for (std::size_t family = 0; family < typed::kFamilies.size(); ++family) {
+      for (const typed::Line& line : typed::kFamilies[family].lines) add(line, layerOf(family, line));
     }
-    for (const ChartLine& line : kMomentLines) add(line, kMomentLayer);
-    for (const ChartLine& line : kCgLines) add(line, kCgLayer);
-    for (const ChartLine& line : kEnvelope) add(line, kEnvelopeLayer);
-    for (const ChartLine& line : chartFrame()) add(line, kAreaLayer);
-    for (const ChartLabel& label : kScaleLabels) boxes_.push_back({labelRect(label), kLabelLayer});
+    for (const typed::Line& line : chartFrame()) add(line, kAreaLayer);
+    for (const typed::Label& label : typed::kScaleLabels) boxes_.push_back({labelBox(label), kLabelLayer});
     for (const wb::MarkerPlacement& marker : markers) {
       if (!marker.shown) continue;
-      boxes_.push_back({markerRect(marker), kMarkerLayer});
-      boxes_.push_back({captionRect(marker), kMarkerLayer});
+      boxes_.push_back({wb::chart::markerRect(marker), kMarkerLayer});
+      boxes_.push_back({wb::chart::captionRect(marker), kMarkerLayer});
     }
   }
 
@@ -95,9 +97,7 @@ class Obstacles {
   }
 
  private:
-  void add(const wb::chart::ChartLine& line, int layer) {
-    segments_.push_back({segmentOf(line), layer});
-  }
+  void add(const typed::Line& line, int layer) { segments_.push_back({segmentOf(line), layer}); }
 
   std::vector<std::pair<Segment, int>> segments_;
   std::vector<std::pair<QRectF, int>> boxes_;

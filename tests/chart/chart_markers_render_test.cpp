@@ -17,7 +17,6 @@
 #include <cmath>
 #include <utility>
 
-#include "chart/chart_tables.h"
 #include "chart/japanese_font.h"
 #include "chart/loading_chart.h"
 #include "chart/marker_drawing.h"
@@ -32,9 +31,8 @@ namespace {
 
 using wb::LoadPoint;
 
-QColor darkRed() {
-  return QColor(wb::chart::kDarkRed.red, wb::chart::kDarkRed.green, wb::chart::kDarkRed.blue);
-}
+// The markers' and captions' dark red, as the loading chart gives it.
+QColor darkRed() { return QColor(192, 0, 0); }
 
 wb::MarkerSet workedExampleMarkers() {
   return wb::placeMarkers(wbtest::recalculated(wbtest::workedExampleSheet()));

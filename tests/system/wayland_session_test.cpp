@@ -14,8 +14,6 @@
 #include <QTest>
 #include <QThread>
 
-#include "app/sheet_layout.h"
-#include "chart/twips.h"
 #include "tests/system/program_run.h"
 #include "tests/system/weston.h"
 
@@ -30,8 +28,8 @@ const QByteArray kWritten("4012\r\n3125\r\n");
 // Qt's own Wayland title bar (the "bradient" decoration): 3-pixel borders
 // and a 30-pixel title bar, whose buttons are 18 pixels wide, 5 apart, the
 // rightmost 8 from the right edge, centred in the bar: close, maximise,
-// minimise from the right.
-QSize clientSize() { return twipsRect(0, 0, kClientWidthTwips, kClientHeightTwips).size(); }
+// minimise from the right. The client area is 12465 x 7260 twips.
+QSize clientSize() { return {831, 484}; }
 QSize framedSize() { return clientSize() + QSize(3 + 3, 30 + 3); }
 QPoint closeBoxCentre() { return {framedSize().width() - 8 - 9, 15}; }
 QPoint maximiseButtonCentre() { return {framedSize().width() - 8 - 18 - 5 - 9, 15}; }

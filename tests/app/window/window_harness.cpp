@@ -2,12 +2,30 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QTest>
+#include <QWindow>
 
 #include "app/start_up.h"
 
 namespace wbtest {
+namespace {
+
+// Watches the close events a widget receives, before the widget's own
+// handler runs.
+class CloseWatch : public QObject {
+ public:
+  bool spontaneous = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) spontaneous = event->spontaneous();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
 
 WindowTest::WindowTest() { wb::setUpApplicationFont(); }
 
@@ -48,6 +66,15 @@ WindowHarness::~WindowHarness() {
 QStringList WindowHarness::unexpectedBoxes() const {
   const ModalWatchdog* watchdog = ModalWatchdog::current();
   return watchdog != nullptr ? watchdog->unexpected() : QStringList();
+}
+
+bool WindowHarness::closeFromWindowSystem() {
+  CloseWatch watch;
+  window_->installEventFilter(&watch);
+  QCloseEvent close;
+  QCoreApplication::sendEvent(window_->windowHandle(), &close);
+  window_->removeEventFilter(&watch);
+  return watch.spontaneous && close.isAccepted();
 }
 
 int WindowHarness::focusedField() {

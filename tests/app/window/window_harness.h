@@ -73,6 +73,11 @@ class WindowHarness {
   // warning may move it half-way.
   void typeKeys(const QString& keys);
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // A close as the window system sends it for the close box, the system
+  // menu or Alt+F4: to the window's native window, which hands the widget a
+  // spontaneous close event. QWidget::close() sends a non-spontaneous one.
+  // True when the window saw a spontaneous close and let it go on.
+  bool closeFromWindowSystem();
   // Types the basic empty figures and leaves the focus in txt(2).
   void enterBasicFigures(const QString& weight, const QString& moment);
   // Lets queued activation and focus events arrive.

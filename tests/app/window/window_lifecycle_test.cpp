@@ -24,6 +24,7 @@ namespace wbtest {
 namespace {
 
 const QString kSaveFailed = QString::fromUtf8("基本重量を保存できませんでした。");
+const QString kTitle = QStringLiteral(" Quillmont 26 TARVEN   Weight & Balance  - Version 1.4");
 
 void storeFigures(const QString& path) { writeFile(path, "4012\r\n3125\r\n"); }
 
@@ -193,7 +194,7 @@ class WindowLifecycleTest : public WindowTest {
 void WindowLifecycleTest::titleSizeAndFrame() {
   WindowHarness h;
   wb::MainWindow& w = h.window();
-  QCOMPARE(w.windowTitle(), QString(" Quillmont 26 TARVEN   Weight & Balance  - Version 1.4"));
+  QCOMPARE(w.windowTitle(), kTitle);
   QCOMPARE(w.size(), QSize(831, 484));
   QCOMPARE(w.minimumSize(), w.maximumSize());
   const Qt::WindowFlags flags = w.windowFlags();
@@ -418,7 +419,7 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
     wb::RunningProgram first = wb::startProgram(options);
     QVERIFY(first.window != nullptr);
     QVERIFY(first.window->isVisible());
-    QCOMPARE(first.window->windowTitle(), QString::fromUtf8(wb::kWindowTitle));
+    QCOMPARE(first.window->windowTitle(), kTitle);
     first.window->txt(0)->setText("4444");
 
     wb::RunningProgram second = wb::startProgram(options);
@@ -437,19 +438,22 @@ void WindowLifecycleTest::secondInstanceIsRefused() {
   QCOMPARE(third.window->txt(0)->text(), QString("3600"));
 }
 
+enum class CloseBy { ExitButton, CloseCall, WindowSystem };
+
 void WindowLifecycleTest::closeSavesTheBasicFigures_data() {
-  QTest::addColumn<bool>("byExitButton");
+  QTest::addColumn<CloseBy>("closeBy");
   QTest::addColumn<QString>("weight");
   QTest::addColumn<QString>("moment");
   QTest::addColumn<QByteArray>("stored");
-  QTest::newRow("exit button") << true << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
-  QTest::newRow("close request") << false << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
-  QTest::newRow("both empty") << true << "" << "" << QByteArray("\r\n\r\n");
-  QTest::newRow("as typed, unchecked") << false << "12.5" << "abc" << QByteArray("12.5\r\nabc\r\n");
+  QTest::newRow("exit button") << CloseBy::ExitButton << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("close request") << CloseBy::CloseCall << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("close box") << CloseBy::WindowSystem << "3600" << "2900" << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("both empty") << CloseBy::ExitButton << "" << "" << QByteArray("\r\n\r\n");
+  QTest::newRow("as typed, unchecked") << CloseBy::CloseCall << "12.5" << "abc" << QByteArray("12.5\r\nabc\r\n");
 }
 
 void WindowLifecycleTest::closeSavesTheBasicFigures() {
-  QFETCH(bool, byExitButton);
+  QFETCH(CloseBy, closeBy);
   QFETCH(QString, weight);
   QFETCH(QString, moment);
   QFETCH(QByteArray, stored);
@@ -458,10 +462,16 @@ void WindowLifecycleTest::closeSavesTheBasicFigures() {
   h.txt(1)->setText(moment);
   // Typed entries of the sheet are not stored.
   h.typeInto(2, "170");
-  if (byExitButton) {
-    QTest::mouseClick(h.window().cmd(1), Qt::LeftButton);
-  } else {
-    QVERIFY(h.window().close());
+  switch (closeBy) {
+    case CloseBy::ExitButton:
+      QTest::mouseClick(h.window().cmd(1), Qt::LeftButton);
+      break;
+    case CloseBy::CloseCall:
+      QVERIFY(h.window().close());
+      break;
+    case CloseBy::WindowSystem:
+      QVERIFY(h.closeFromWindowSystem());
+      break;
   }
   QVERIFY(!h.window().isVisible());
   QCOMPARE(readFile(h.storedPath()), stored);
