@@ -1,6 +1,9 @@
 #include "chart/marker_drawing.h"
 
+#include <algorithm>
+
 #include <QFont>
+#include <QPen>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QString>
@@ -22,22 +25,35 @@ struct MarkerFonts {
   QFont plus = japaneseFigureFont(kMarkerPoints);
   QFont caption = japaneseFigureFont(kCaptionPoints);
   QFontMetricsF captionMetrics{caption};
-  // A point outside the envelope is marked with a "×" in the same font and
-  // box, so it shows in shape as well as in the flag beside the sheet.
   std::shared_ptr<QTextLayout> plusText = layOut(QStringLiteral("+"), plus);
-  std::shared_ptr<QTextLayout> crossText = layOut(QStringLiteral("\u00d7"), plus);
-  QSizeF plusSize = inkBox(*plusText);
-  QSizeF crossSize = inkBox(*crossText);
-
   // Not the line's height(), which is rounded up to whole pixels.
-  static QSizeF inkBox(const QTextLayout& text) {
-    return {text.lineAt(0).horizontalAdvance(), text.lineAt(0).ascent() + text.lineAt(0).descent()};
-  }
+  QSizeF plusSize{plusText->lineAt(0).horizontalAdvance(),
+                  plusText->lineAt(0).ascent() + plusText->lineAt(0).descent()};
+  // The "+"'s ink, from the top left of its layout.
+  QRectF plusInk = QFontMetricsF(plus).tightBoundingRect(QStringLiteral("+")).translated(
+      0, plusText->lineAt(0).ascent());
 };
 
 const MarkerFonts& fonts() {
   static const MarkerFonts* const made = new MarkerFonts;
   return *made;
+}
+
+// A point outside the envelope: a "×" over the square the "+"'s ink spans,
+// about the same middle, in hard one-pixel strokes as the "+" is drawn. The
+// face's own "×" is no use here: its size and place differ from face to
+// face, and on some it is as wide as a kanji.
+void paintCross(QPainter& painter, const QRectF& plusInk) {
+  // A line's end pixels are part of it: one pixel less keeps the strokes
+  // within the square.
+  const double side = std::max(1.0, std::min(plusInk.width(), plusInk.height()) - 1.0);
+  QRectF square(0, 0, side, side);
+  square.moveCenter(plusInk.center());
+  painter.save();
+  painter.setPen(QPen(painter.pen().color(), 1.0, Qt::SolidLine, Qt::FlatCap));
+  painter.drawLine(square.topLeft(), square.bottomRight());
+  painter.drawLine(square.bottomLeft(), square.topRight());
+  painter.restore();
 }
 
 QString captionText(const MarkerPlacement& marker) {
@@ -70,9 +86,13 @@ MarkerText::MarkerText(const MarkerPlacement& marker)
 void MarkerText::paint(QPainter& painter) const {
   if (!shown_) return;
   const MarkerFonts& made = fonts();
-  const QTextLayout& symbol = outside_ ? *made.crossText : *made.plusText;
-  const QSizeF spare = markerBox_.size() - (outside_ ? made.crossSize : made.plusSize);
-  symbol.draw(&painter, markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2);
+  const QSizeF spare = markerBox_.size() - made.plusSize;
+  const QPointF at = markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2;
+  if (!outside_) {
+    made.plusText->draw(&painter, at);
+  } else {
+    paintCross(painter, made.plusInk.translated(at));
+  }
   caption_->draw(&painter, captionBox_.topLeft());
 }
 

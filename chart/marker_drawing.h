@@ -1,7 +1,7 @@
 #pragma once
 // Drawing the three load point markers and their captions: a dark red "+"
-// (a "×" for a point outside the envelope) centred in its box on the
-// loading point, and the caption beside it, both with transparent
+// (a "×" of the same size for a point outside the envelope) centred in its
+// box on the loading point, and the caption beside it, both with transparent
 // backgrounds.
 
 #include <QRectF>

@@ -147,28 +147,32 @@ void ChartMarkersRenderTest::outsidePointIsACross() {
   }
   QCOMPARE(wbtest::difference(plusElsewhere, crossElsewhere, 0).count, 0);
 
-  // The glyph's edges may smooth a pixel past the box: measured with a
-  // pixel round it.
-  const wbtest::InkSummary cross = inkInTwips(crossImage, 8144.15, 2864, 120, 195, QMargins(1, 1, 1, 1));
-  const wbtest::InkSummary plus = inkInTwips(plusImage, 8144.15, 2864, 120, 195, QMargins(1, 1, 1, 1));
+  const wbtest::InkSummary cross = inkInTwips(crossImage, 8144.15, 2864, 120, 195);
+  const wbtest::InkSummary plus = inkInTwips(plusImage, 8144.15, 2864, 120, 195);
   QVERIFY2(cross.count >= 6 * ratio, qPrintable(QString::number(cross.count)));
+  // Within the box, where the "+" stands, and about its middle.
   QCOMPARE(inkInTwips(crossImage, 8144.15, 2864, 120, 195, QMargins(3, 3, 3, 3)).count, cross.count);
-  // As large as the "+": the same font and size.
-  QVERIFY2(std::abs(cross.bounds.width() - plus.bounds.width()) <= 2 * ratio &&
-               std::abs(cross.bounds.height() - plus.bounds.height()) <= 2 * ratio,
+  const QPointF offset = inDip(crossImage, cross.centre) - inDip(plusImage, plus.centre);
+  QVERIFY2(std::abs(offset.x()) <= 1.0 && std::abs(offset.y()) <= 1.0,
+           qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+  // The "+"'s strokes turned: as long, so no larger than the "+", and not
+  // much smaller.
+  QVERIFY2(cross.bounds.width() <= plus.bounds.width() + ratio &&
+               cross.bounds.width() >= plus.bounds.width() / 2 &&
+               cross.bounds.height() <= plus.bounds.height() + ratio &&
+               cross.bounds.height() >= plus.bounds.height() / 2,
            qPrintable(QStringLiteral("%1x%2 against %3x%4")
                           .arg(cross.bounds.width()).arg(cross.bounds.height())
                           .arg(plus.bounds.width()).arg(plus.bounds.height())));
-  const QPointF centre = inDip(crossImage, cross.centre);
-  const QPointF boxCentre = wb::twipsPoint(8144.15 + 60, 2864 + 97.5);
-  QVERIFY2(std::abs(centre.x() - boxCentre.x()) <= 1.0, qPrintable(QString::number(centre.x())));
-  QVERIFY2(std::abs(centre.y() - boxCentre.y()) <= 1.5, qPrintable(QString::number(centre.y())));
   // A "×" has ink at the corners of its bounds, a "+" only in the middle of
-  // its sides.
-  const auto cornersInked = [](const QImage& image, const QRect& bounds) {
+  // its sides. A corner is the square of one pixel of the window there.
+  const auto cornersInked = [ratio](const QImage& image, const QRect& bounds) {
+    const int reach = static_cast<int>(ratio) - 1;
     int inked = 0;
-    for (QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()})
-      inked += wbtest::isInk(wbtest::pixelAt(image, corner), darkRed(), wbtest::testBase()) ? 1 : 0;
+    for (QPoint corner : {bounds.topLeft(), bounds.topRight(), bounds.bottomLeft(), bounds.bottomRight()}) {
+      const QRect square = QRect(corner, corner).adjusted(-reach, -reach, reach, reach) & bounds;
+      inked += wbtest::inkIn(image, square, darkRed(), wbtest::testBase()).count > 0 ? 1 : 0;
+    }
     return inked;
   };
   QCOMPARE(cornersInked(crossImage, cross.bounds), 4);

@@ -268,15 +268,16 @@ void WineProgramTest::typedTextIsStoredInCodePage932() {
   program.start();
   const std::optional<XWindow> window = program.waitForMainWindow();
   QVERIFY2(window, qPrintable(program.exitDescription()));
-  // Full-width digits, as a Japanese input method gives them.
-  QVERIFY2(program.paste(*window, QString::fromUtf8("４０"), &problem), qPrintable(problem));
+  // A katakana and a digit: what is not a figure is stored as typed. (Full-
+  // width digits would not do: a paste turns them into ASCII ones.)
+  QVERIFY2(program.paste(*window, QString::fromUtf8("ア4"), &problem), qPrintable(problem));
   QVERIFY2(program.type(*window, {"<Return>", "3125"}, &problem), qPrintable(problem));
   QCOMPARE(program.fieldText(*window, 1, &problem), QString("3125"));
   closeBy(Close::ExitButton, *window);
   QVERIFY(program.waitForExit());
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
-  // Shift-JIS: ４ is 82 53, ０ is 82 4F.
-  QCOMPARE(sandbox.stored(), QByteArray("\x82\x53\x82\x4f\r\n3125\r\n"));
+  // Shift-JIS: ア is 83 41.
+  QCOMPARE(sandbox.stored(), QByteArray("\x83\x41" "4\r\n3125\r\n"));
 }
 
 }  // namespace wb::winetest
