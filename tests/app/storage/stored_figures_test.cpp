@@ -230,7 +230,7 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("sign alone, point alone") << QByteArray("-\r\n.\r\n") << "" << "";
   QTest::newRow("exponent without digits") << QByteArray("1e\r\n2E+\r\n") << "" << "";
   QTest::newRow("NUL inside") << QByteArray("36\0" "00\r\n2900\r\n", 12) << "" << "2900";
-  QTest::newRow("invalid in the locale's encoding") << QByteArray("\xff\xfe\r\n2900\r\n") << ""
+  QTest::newRow("invalid in the locale's encoding") << QByteArray("\xff\xfd\r\n2900\r\n") << ""
                                                     << "2900";
   // An incomplete character reads like any other invalid byte.
   QTest::newRow("figure then an invalid byte") << QByteArray("4012\xff\r\n3125\r\n") << ""
