@@ -13,6 +13,7 @@ namespace {
 
 constexpr char16_t kFirstEscape = 0xDC80;  // stands for the byte 0x80, up to 0xDCFF for 0xFF
 
+#ifdef Q_OS_UNIX
 bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 // The length of the valid UTF-8 sequence that starts at `at`, or 0. Over-long
@@ -44,6 +45,7 @@ qsizetype utf8SequenceLength(const QByteArray& bytes, qsizetype at) {
   }
   return length;
 }
+#endif
 
 bool isEscape(const QString& path, qsizetype at) {
   const char16_t unit = path[at].unicode();

@@ -99,6 +99,11 @@ void StartFaultsTest::startsAndShowsStoredFigures_data() {
                                << "2900";
   QTest::newRow("CR only") << file << QByteArray("3600\r2900\r") << "3600" << "2900";
   QTest::newRow("LF only") << file << QByteArray("3600\n2900\n") << "3600" << "2900";
+  // Converted to CR LF twice; saved by an editor as "Unicode".
+  QTest::newRow("CR CR LF") << file << QByteArray("4012\r\r\n3125\r\r\n") << "4012" << "3125";
+  QTest::newRow("UTF-16 with its byte-order mark")
+      << file << QByteArray("\xFF\xFE" "4\0" "0\0" "1\0" "2\0\r\0\n\0" "3\0" "1\0" "2\0" "5\0\r\0\n\0", 26)
+      << "4012" << "3125";
   QTest::newRow("12.5") << file << QByteArray("12.5\r\n2900\r\n") << "12" << "2900";
   QTest::newRow("-50") << file << QByteArray("3600\r\n-50\r\n") << "3600" << "-50";
   QTest::newRow("abc") << file << QByteArray("abc\r\n2900\r\n") << "" << "2900";
