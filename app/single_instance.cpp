@@ -29,8 +29,10 @@ QString privateRuntimeFolder() {
   if (status.st_uid != ::geteuid() || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return {};
   return pathFromNative(folder);
 #else
-  // The user's own profile.
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  // The program's folder in the user's own local application data, which
+  // only he may write; not the profile's top, where every folder the
+  // program ran from would leave a file in sight.
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
   return folder;
 #endif

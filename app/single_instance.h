@@ -39,7 +39,7 @@ class SingleInstance {
 
   // "qv26kz.lock" beside the stored file.
   static QString lockPath(const QString& storedFiguresPath);
-  // In $XDG_RUNTIME_DIR (Windows: the user's profile) under a name made
+  // In $XDG_RUNTIME_DIR (Windows: the user's local application data) under a name made
   // from the stored file's folder; empty when there is no such folder or
   // it is not private to the user.
   static QString runtimeLockPath(const QString& storedFiguresPath);
