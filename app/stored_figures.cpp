@@ -321,14 +321,11 @@ SaveResult failed(const QString& path, const QString& why, bool previousKept) {
                              previousKept)};
 }
 
-// The name a new file has beside the stored one before the rename, by
-// which a leftover is known at the next start: a prefix and six letters or
-// digits, as mkostemp and QSaveFile make them. Hidden on Unix.
 #ifdef Q_OS_UNIX
+// The hidden name a new file has beside the stored one before the rename,
+// by which a leftover is known at the next start: ".qv26kz." and six
+// letters or digits, as mkostemp makes them.
 constexpr char kNewFilePrefix[] = ".qv26kz.";
-#else
-constexpr char kNewFilePrefix[] = "qv26kz.";  // QSaveFile's
-#endif
 constexpr int kNewFileSuffixLength = 6;
 
 bool isNewFileName(const QByteArray& name) {
@@ -343,7 +340,6 @@ bool isNewFileName(const QByteArray& name) {
   return true;
 }
 
-#ifdef Q_OS_UNIX
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 mode_t currentUmask() {
@@ -571,16 +567,10 @@ void removeLeftoverSaves(const QString& path) {
   ::closedir(folder);
 }
 #else
-void removeLeftoverSaves(const QString& path) {
-  if (path.isEmpty()) return;
-  const QDir folder(folderOf(path));
-  const QFileInfoList entries = folder.entryInfoList(
-      {QString::fromLatin1(kNewFilePrefix) + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
-  for (const QFileInfo& entry : entries) {
-    if (entry.isSymLink() || !isNewFileName(entry.fileName().toLatin1())) continue;
-    QFile::remove(entry.filePath());
-  }
-}
+// QSaveFile's new file is "qv26kz." and six letters, in plain sight and
+// named as the user's own copy "qv26kz.backup" could be: nothing is
+// removed that might be his.
+void removeLeftoverSaves(const QString&) {}
 #endif
 
 void setBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook = hook; }

@@ -57,7 +57,8 @@ SaveResult writeStoredFigures(const QString& path, const QString& weightText,
 // Removes what saves killed half-way left beside the file: this program's
 // hidden new files (".qv26kz." and six letters or digits), ordinary files
 // of the user's own only. Call it only while holding the lock beside the
-// file, so that no other instance is writing one of them.
+// file, so that no other instance is writing one of them. Unix only: on
+// Windows the new files are not hidden and look like a user's own copies.
 void removeLeftoverSaves(const QString& path);
 
 // Runs after the new file is written and before it replaces the old one.

@@ -158,6 +158,11 @@ void FolderNamesTest::folderOfAnyNameKeepsItsFigures() {
 // /proc hidden in a mount namespace of the program's own: the kernel's name
 // of the running file is gone, and no guess stands in for it.
 void FolderNamesTest::folderWithoutANameStoresNothing() {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's runtime reads its options and the process's maps from
+  // /proc; without it, it ends the program with an error of its own.
+  QSKIP("the program under AddressSanitizer needs /proc; the plain build runs this");
+#endif
   Sandbox sandbox;
   QString problem;
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
