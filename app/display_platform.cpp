@@ -146,6 +146,7 @@ struct FiguresCopy {
   QString path;
   QString weightText;
   QString momentText;
+  bool replaceStoredFile = true;
   bool saved = false;
 };
 
@@ -163,6 +164,8 @@ void saveCopiedFigures() {
   QMutexLocker lock(&figuresCopy.lock);
   if (figuresCopy.saved || figuresCopy.path.isEmpty()) return;
   figuresCopy.saved = true;
+  // As the window's own close keeps it: see MainWindow::saveReplacesStoredFile.
+  if (!figuresCopy.replaceStoredFile) return;
   const SaveResult result =
       writeStoredFigures(figuresCopy.path, figuresCopy.weightText, figuresCopy.momentText);
   // No box can show without a display.
@@ -188,10 +191,14 @@ void saveFiguresOnDisplayLoss(MainWindow* window) {
     figuresCopy.path = window->storedFiguresPath();
     figuresCopy.weightText = window->txt(BasicWeight)->text();
     figuresCopy.momentText = window->txt(BasicMoment)->text();
+    figuresCopy.replaceStoredFile = window->saveReplacesStoredFile();
   };
   copy();
+  // textEdited comes after textChanged and after the window has noted the
+  // typing.
   for (int field : {BasicWeight, BasicMoment}) {
     QObject::connect(window->txt(field), &QLineEdit::textChanged, window, copy);
+    QObject::connect(window->txt(field), &QLineEdit::textEdited, window, copy);
   }
   static const bool installed = [] {
     previousHandler = qInstallMessageHandler(&watchForDisplayLoss);

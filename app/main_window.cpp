@@ -69,7 +69,7 @@ void MainWindow::loadSheet() {
   for (int field : {BasicWeight, BasicMoment, SeatCargoWeight, TaxiFuel}) txt(field)->clear();
   static_assert(kFields[BasicWeight].maxLength == kFields[BasicMoment].maxLength);
   const StoredFigures stored = readStoredFigures(storedFiguresPath_, kFields[BasicWeight].maxLength);
-  storedFileUnreadable_ = stored.unreadable;
+  keepStoredFile_ = stored.keepUntilTyped();
   // Filling the two fields is not a change of the user's: start-up ends
   // with one pass over both figures, not one pass per field.
   for (const auto& [field, text] : {std::pair{BasicWeight, stored.weightText}, {BasicMoment, stored.momentText}}) {
@@ -143,9 +143,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::saveStoredFigures() {
-  // Its figures never reached the fields, so two empty lines would only
+  // Its figures never reached the fields, so the fields' texts would only
   // wipe them; nothing the user typed is lost by keeping it.
-  if (storedFileUnreadable_ && !basicFiguresTyped_) return;
+  if (!saveReplacesStoredFile()) return;
   const SaveResult result = writeStoredFigures(storedFiguresPath_, txt(BasicWeight)->text(), txt(BasicMoment)->text());
   if (result.saved) return;
   const QString message = QString::fromUtf8("基本重量を保存できませんでした。\n") + result.problem;

@@ -61,6 +61,10 @@ class MainWindow : public QWidget, public SheetView {
     return flags_.at(static_cast<std::size_t>(condition));
   }
   const QString& storedFiguresPath() const { return storedFiguresPath_; }
+  // False while the stored file holds what the fields could not show (it
+  // could not be read, or its lines are not both figures) and the user has
+  // typed no basic figures: a save would only wipe it.
+  bool saveReplacesStoredFile() const { return !keepStoredFile_ || basicFiguresTyped_; }
 
   // Tests watch every message box through the hook, and print without a printer.
   void setWarningBoxHook(WarningBoxHook hook) { warningBoxHook_ = std::move(hook); }
@@ -88,9 +92,7 @@ class MainWindow : public QWidget, public SheetView {
   void showJudgements(const LoadSheet& sheet);
 
   QString storedFiguresPath_;
-  // A stored file that could not be read at start is replaced only once
-  // the user has typed basic empty figures of his own.
-  bool storedFileUnreadable_ = false;
+  bool keepStoredFile_ = false;
   bool basicFiguresTyped_ = false;
   LoadSheet sheet_;
   LoadingChart* chart_ = nullptr;

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 #include "app/display_platform.h"
+#include "app/native_path.h"
 #include "app/stored_figures.h"
 #include "app/termination_signals.h"
 #include "chart/japanese_font.h"
@@ -33,6 +36,19 @@ RunningProgram startProgram(const StartUpOptions& options) {
     program.instance.reset();
     return program;
   }
+  if (!program.instance->holdsLock()) {
+    // Better a window without the guard than none: the user is told where
+    // someone who looks will see it.
+    std::fprintf(stderr, "qv26wb: %s\n",
+                 QStringLiteral("ロックファイル「%1」も実行時フォルダのロックも開けないため、"
+                                "ほかに起動しているかを確かめずに起動します。")
+                     .arg(displayPath(SingleInstance::lockPath(path)))
+                     .toLocal8Bit()
+                     .constData());
+  }
+  // Only the holder of the lock beside the file knows that no other
+  // instance is between writing a new file and renaming it.
+  if (program.instance->guardsFolder()) removeLeftoverSaves(path);
   program.window = std::make_unique<MainWindow>(path);
   // From here on a shutdown, a closed terminal or the end of the session
   // closes the window like the close box, so the figures are saved; a signal

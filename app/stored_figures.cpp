@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "app/native_path.h"
 #include "engine/conversions.h"
 
 #ifdef Q_OS_UNIX
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -29,30 +31,33 @@
 
 // What the program shows for each kind of stored file. A figure that cannot
 // be read exactly stays empty rather than appear as some other valid figure,
-// so the pilot sees the gap and types the figure again.
+// so the pilot sees the gap and types the figure again. A file whose lines
+// do not both read as figures (marked *) is kept as it is at close unless
+// the user types basic figures: what it held may still be worth something.
 //
 //   no file, a folder, a FIFO or device named qv26kz     both empty
-//   a file that cannot be opened for reading            both empty (and the
-//                                                         close keeps it, see
-//                                                         StoredFigures)
+//   a file that cannot be opened for reading            both empty *
 //   an empty file                                       both empty
 //   one line only                                       that figure, the other empty
 //   more than two lines                                 the first two; the rest is ignored
 //   CR LF, CR alone or LF alone as line ends            all read alike
+//   CR CR LF (a file converted to CR LF twice)          one line end
+//   UTF-16 after a byte-order mark (an editor's         read like the others
+//     "Unicode"); a UTF-8 byte-order mark               skipped
 //   a last line without a line end                      read like the others
 //   spaces or tabs around the number, however many      ignored
 //   "12.5", "13.5", "-2.5"                              12, 14, -2 (halves to even)
 //   "-50", "+50"                                        -50, 50
 //   "0", "-0", "0.4", an empty line                     empty
 //   "1e3", "1D3" (exponent, as the fields read it)      1000
-//   beyond -32768..32767 after rounding ("99999")       empty: no nearby figure stands in
-//   longer than the field's four characters             empty: the field would cut it
+//   beyond -32768..32767 after rounding ("99999")       empty *: no nearby figure stands in
+//   longer than the field's four characters             empty *: the field would cut it
 //     ("12345", "-1000"), though within 16 bits
-//   "abc", "3600abc", "36 00", "3,600", "&H10"          empty: the whole line must be a number
-//   a line longer than storedFiguresLineLimit           empty, that line alone
+//   "abc", "3600abc", "36 00", "3,600", "&H10"          empty *: the whole line must be a number
+//   a line longer than storedFiguresLineLimit           empty *, that line alone
 //     without its blanks (megabytes of digits)
-//   a line not ended within storedFiguresScanLimit      empty, and so is any line after it
-//   bytes that do not decode in the locale's encoding,  empty
+//   a line not ended within storedFiguresScanLimit      empty *, and so is any line after it
+//   bytes that do not decode in the locale's encoding,  empty *
 //     an incomplete character at the end included
 //
 // Reading stops after storedFiguresScanLimit bytes whatever the file's size.
@@ -102,92 +107,71 @@ Converter fileConverter() {
 
 // ---- Reading ---------------------------------------------------------------
 
-// One line as the reader keeps it: its bytes from the first to the last that
-// is not a blank; nothing when it was too long to be a figure or did not end
-// within the scan limit.
-using Line = std::optional<QByteArray>;
+enum class Opened { Read, NotAFile, Unreadable };
 
-// No blank byte is ever part of a wider character in the character sets a
-// locale can name, so blanks are dropped before decoding.
-bool isBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f'; }
+// The file's first bytes, at most the scan limit, and whether more follow.
+struct Head {
+  Opened opened = Opened::NotAFile;
+  QByteArray bytes;
+  bool more = false;
+};
 
-class LineReader {
- public:
-  void take(char byte) {
-    if (isBlank(byte)) {
-      if (!content_.isEmpty()) ++blanksAfter_;
-      return;
-    }
-    if (tooLong_) return;
-    if (content_.size() + blanksAfter_ + 1 > storedFiguresLineLimit) {
-      tooLong_ = true;
-      return;
-    }
-    // Blanks inside keep the line from being a number; which blanks does not matter.
-    content_.append(blanksAfter_, ' ');
-    blanksAfter_ = 0;
-    content_.append(byte);
+#ifdef Q_OS_UNIX
+// Opened without waiting, and read only once it shows itself an ordinary
+// file: a FIFO or a device put in the file's place meanwhile is never read.
+Head readHead(const QString& path) {
+  Head head;
+  const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    head.opened = errno == ENOENT ? Opened::NotAFile : Opened::Unreadable;
+    return head;
   }
-  Line line() const { return tooLong_ ? Line() : Line(content_); }
-
- private:
-  QByteArray content_;
-  qint64 blanksAfter_ = 0;  // blanks of any number cost nothing until something follows
-  bool tooLong_ = false;
-};
-
-struct FirstLines {
-  std::array<Line, 2> lines;
-  bool unreadable = false;
-};
-
-// CR LF, CR and LF all end a line: a file edited on another system must
-// still give its figures. Each line is read on its own, so a line that is
-// too long never takes the other with it.
-FirstLines readFirstLines(const QString& path) {
-  FirstLines result;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return head;
+  }
+  // One byte beyond the limit tells whether the file goes on.
+  QByteArray bytes(storedFiguresScanLimit + 1, Qt::Uninitialized);
+  qsizetype filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + filled, std::size_t(bytes.size() - filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      head.opened = Opened::Unreadable;
+      return head;
+    }
+    if (got == 0) break;
+    filled += got;
+  }
+  ::close(fd);
+  head.opened = Opened::Read;
+  head.more = filled > storedFiguresScanLimit;
+  bytes.truncate(std::min<qsizetype>(filled, storedFiguresScanLimit));
+  head.bytes = bytes;
+  return head;
+}
+#else
+Head readHead(const QString& path) {
+  Head head;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    result.unreadable = true;
-    return result;
+    head.opened = Opened::Unreadable;
+    return head;
   }
-  constexpr qint64 kChunk = 64 << 10;
-  std::size_t index = 0;
-  LineReader current;
-  bool afterCr = false;
-  qint64 scanned = 0;
-  while (index < result.lines.size()) {
-    if (scanned >= storedFiguresScanLimit) {
-      // A last line without a line end may end exactly there.
-      if (file.atEnd()) result.lines[index] = current.line();
-      return result;  // else the line never ended within reach
-    }
-    const QByteArray chunk = file.read(std::min(kChunk, storedFiguresScanLimit - scanned));
-    if (chunk.isEmpty()) {
-      if (file.error() != QFileDevice::NoError) {
-        result = {};
-        result.unreadable = true;
-        return result;
-      }
-      result.lines[index] = current.line();  // the last line, without a line end
-      return result;
-    }
-    scanned += chunk.size();
-    for (const char byte : chunk) {
-      const bool lineFeedOfCrLf = afterCr && byte == '\n';
-      afterCr = byte == '\r';
-      if (lineFeedOfCrLf) continue;
-      if (byte != '\r' && byte != '\n') {
-        current.take(byte);
-        continue;
-      }
-      result.lines[index++] = current.line();
-      if (index == result.lines.size()) break;
-      current = LineReader();
-    }
+  head.bytes = file.read(storedFiguresScanLimit + 1);
+  if (file.error() != QFileDevice::NoError) {
+    head.opened = Opened::Unreadable;
+    head.bytes.clear();
+    return head;
   }
-  return result;
+  head.opened = Opened::Read;
+  head.more = head.bytes.size() > storedFiguresScanLimit;
+  head.bytes.truncate(std::min<qsizetype>(head.bytes.size(), storedFiguresScanLimit));
+  return head;
 }
+#endif
 
 // The number syntax of the entry fields (sign, digits with one full stop,
 // an E or D exponent), but it must fill the whole line.
@@ -214,25 +198,24 @@ bool isWholeNumber(const QString& text) {
 }
 
 // The text shown for one stored line: its value through a 16-bit integer,
-// halves to the even neighbour; empty for 0 and for anything unreadable.
-// A figure longer than its field takes stays empty too, since the field
+// halves to the even neighbour; empty for 0 and for a blank line. Nothing
+// for a line that does not read as a figure the field can show: not a
+// number, beyond 16 bits, or longer than its field takes, since the field
 // would cut 12345 to the different figure 1234.
-QString shownFigure(const Line& line, int fieldLength) {
-  if (!line) return {};
-  // Stateless: a character cut off at the line's end is an error like any
-  // other invalid byte, not something the decoder waits to complete.
-  QStringDecoder decoder = fileConverter<QStringDecoder>();
-  const QString text = QString(decoder(*line)).trimmed();
-  if (decoder.hasError() || !isWholeNumber(text)) return {};
+std::optional<QString> shownFigure(const StoredLine& line, int fieldLength) {
+  if (!line) return std::nullopt;
+  const QString text = line->trimmed();
+  if (text.isEmpty()) return QString();
+  if (!isWholeNumber(text)) return std::nullopt;
   const std::optional<std::int16_t> value = toInt16(leadingNumber(text.toStdString()));
-  if (!value || *value == 0) return {};
+  if (!value) return std::nullopt;
+  if (*value == 0) return QString();
   const QString figure = QString::number(*value);
-  return fieldLength > 0 && figure.size() > fieldLength ? QString() : figure;
+  if (fieldLength > 0 && figure.size() > fieldLength) return std::nullopt;
+  return figure;
 }
 
 // ---- Writing ---------------------------------------------------------------
-
-QString nativePath(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The reason only: the window puts its own headline above it.
 QString problemText(const QString& reason, bool previousKept) {
@@ -243,49 +226,77 @@ QString problemText(const QString& reason, bool previousKept) {
 
 QString linkRefusal(const QString& path) {
   return QStringLiteral("「%1」はシンボリックリンクです。リンクもその先のファイルも変更していません。")
-      .arg(nativePath(path));
+      .arg(displayPath(path));
+}
+
+// What lies at a path, the path itself not followed.
+enum class Kind { Missing, Link, File, Other };
+
+#ifdef Q_OS_UNIX
+Kind kindAt(const QString& path) {
+  struct stat status {};
+  if (::lstat(nativePath(path).constData(), &status) != 0) return Kind::Missing;
+  if (S_ISLNK(status.st_mode)) return Kind::Link;
+  return S_ISREG(status.st_mode) ? Kind::File : Kind::Other;
+}
+
+bool isFolder(const QString& path) {
+  struct stat status {};
+  return ::stat(nativePath(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Write permission as the mode bits grant it. The superuser passes access()
 // whatever the mode, yet a file or folder that nobody may write was
 // protected on purpose, so the program respects it even then.
 bool writeAllowed(const QString& path) {
-#ifdef Q_OS_UNIX
-  const QByteArray native = QFile::encodeName(path);
+  const QByteArray native = nativePath(path);
   if (::access(native.constData(), W_OK) != 0) return false;
   if (::geteuid() != 0) return true;  // access() has judged ACLs and all
   struct stat status {};
   if (::stat(native.constData(), &status) != 0) return false;
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-#else
-  return QFileInfo(path).isWritable();
-#endif
 }
+#else
+Kind kindAt(const QString& path) {
+  const QFileInfo target(path);
+  if (target.isSymbolicLink()) return Kind::Link;
+  if (!target.exists()) return Kind::Missing;
+  return target.isFile() ? Kind::File : Kind::Other;
+}
+
+bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
+
+bool writeAllowed(const QString& path) { return QFileInfo(path).isWritable(); }
+#endif
 
 // Checked before anything is written: a rename replaces even a read-only
 // file on Unix, so the new file must never get that far. The stored file is
 // this program's own: a symbolic link in its place (in a shared folder,
 // another user's file behind it) is never written through or replaced.
 std::optional<QString> refusal(const QString& path) {
-  const QFileInfo target(path);
-  if (target.isSymbolicLink()) return linkRefusal(path);
-  const bool exists = target.exists();
-  if (exists && !target.isFile()) {
-    return problemText(QStringLiteral("「%1」はファイルではありません。").arg(nativePath(path)),
+  if (path.isEmpty()) {
+    // Never some other folder in its place, the file system's root least of all.
+    return QStringLiteral("このプログラムのフォルダの名前をシステムから得られないため、保存する場所がありません。");
+  }
+  const Kind kind = kindAt(path);
+  if (kind == Kind::Link) return linkRefusal(path);
+  const bool exists = kind != Kind::Missing;
+  if (kind == Kind::Other) {
+    return problemText(QStringLiteral("「%1」はファイルではありません。").arg(displayPath(path)),
                        false);
   }
   if (exists && !writeAllowed(path)) {
-    return problemText(QStringLiteral("ファイル「%1」は書き込み禁止です。").arg(nativePath(path)),
+    return problemText(QStringLiteral("ファイル「%1」は書き込み禁止です。").arg(displayPath(path)),
                        true);
   }
-  const QString folder = target.absolutePath();
-  if (!QFileInfo(folder).isDir()) {
-    return problemText(QStringLiteral("フォルダ「%1」が見つかりません。").arg(nativePath(folder)),
+  const QString folder = folderOf(path);
+  if (!isFolder(folder)) {
+    return problemText(QStringLiteral("フォルダ「%1」が見つかりません。").arg(displayPath(folder)),
                        false);
   }
   if (!writeAllowed(folder)) {
     return problemText(
-        QStringLiteral("フォルダ「%1」は書き込み禁止です。").arg(nativePath(folder)), exists);
+        QStringLiteral("フォルダ「%1」は書き込み禁止です。").arg(displayPath(folder)), exists);
   }
   return std::nullopt;
 }
@@ -306,11 +317,29 @@ QByteArray lineBytes(const QString& text) {
 
 SaveResult failed(const QString& path, const QString& why, bool previousKept) {
   return {false, problemText(QStringLiteral("「%1」に書き込めません（%2）。")
-                                 .arg(nativePath(path), why),
+                                 .arg(displayPath(path), why),
                              previousKept)};
 }
 
 #ifdef Q_OS_UNIX
+// The hidden name a new file has beside the stored one before the rename,
+// by which a leftover is known at the next start: ".qv26kz." and six
+// letters or digits, as mkostemp makes them.
+constexpr char kNewFilePrefix[] = ".qv26kz.";
+constexpr int kNewFileSuffixLength = 6;
+
+bool isNewFileName(const QByteArray& name) {
+  constexpr qsizetype prefixLength = sizeof kNewFilePrefix - 1;
+  if (name.size() != prefixLength + kNewFileSuffixLength || !name.startsWith(kNewFilePrefix)) {
+    return false;
+  }
+  for (qsizetype i = prefixLength; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 mode_t currentUmask() {
@@ -326,18 +355,22 @@ mode_t currentUmask() {
   return mask;
 }
 
-// The new file takes the old one's mode and owner, so replacing it changes
-// nothing but the bytes; a first file gets the mode any new file would get
-// (the new file is created private, 0600).
+// The new file takes the old one's owner, group and mode, so replacing it
+// changes nothing but the bytes; a first file gets the mode any new file
+// would get (the new file is created private, 0600). The superuser may set
+// any owner, so a save with sudo leaves the file its owner's; a user may
+// set only a group he belongs to, and keeps at least that. The mode comes
+// last, since a change of owner clears the set-id bits.
 void carryOverPermissions(int fd, const QByteArray& path) {
   struct stat old {};
   if (::lstat(path.constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
     ::fchmod(fd, 0666 & ~currentUmask());
     return;
   }
-  ::fchmod(fd, old.st_mode & 07777);
-  if (::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+    // Neither is the process's to set: the file becomes its own, as any file it makes.
   }
+  ::fchmod(fd, old.st_mode & 07777);
 }
 
 // Makes the rename itself survive a power cut, not just the new file's bytes.
@@ -373,9 +406,21 @@ int openNewFile(const QByteArray& folder, QByteArray* name) {
     return fd;
   }
 #endif
-  *name = folder + "/.qv26kz.XXXXXX";
+  *name = folder + '/' + kNewFilePrefix + QByteArray(kNewFileSuffixLength, 'X');
   return ::mkostemp(name->data(), O_CLOEXEC);
 }
+
+#ifdef O_TMPFILE
+QByteArray randomNewFileName() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  QByteArray name(kNewFilePrefix);
+  for (int i = 0; i < kNewFileSuffixLength; ++i) {
+    name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+  }
+  return name;
+}
+#endif
 
 // An unnamed new file gets its name in the folder just before the rename.
 // 0 when it has one, the reason otherwise.
@@ -384,7 +429,7 @@ int nameNewFile(int fd, const QByteArray& folder, QByteArray* name) {
 #ifdef O_TMPFILE
   const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
   for (int attempt = 0; attempt < 64; ++attempt) {
-    *name = folder + "/.qv26kz." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    *name = folder + '/' + randomNewFileName();
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0) {
       return 0;
     }
@@ -408,8 +453,8 @@ int nameNewFile(int fd, const QByteArray& folder, QByteArray* name) {
 // rename() replaces the name itself: should a link appear there after the
 // last look, the link is replaced and its target is never touched.
 SaveResult replaceFile(const QString& path, const QByteArray& bytes, bool previousKept) {
-  const QByteArray native = QFile::encodeName(path);
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const QByteArray native = nativePath(path);
+  const QByteArray folder = nativePath(folderOf(path));
   QByteArray name;
   const int fd = openNewFile(folder, &name);
   if (fd < 0) return failed(path, errnoText(errno), previousKept);
@@ -464,26 +509,69 @@ SaveResult replaceFile(const QString& path, const QByteArray& bytes, bool previo
 }  // namespace
 
 QString storedFiguresPath() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/qv26kz");
+  const QString folder = programFolder();
+  if (folder.isEmpty()) return {};
+  return folder.endsWith(u'/') ? folder + QStringLiteral("qv26kz") : folder + QStringLiteral("/qv26kz");
 }
 
+#ifdef Q_OS_UNIX
+bool fileExists(const QString& path) {
+  struct stat status {};
+  return ::stat(nativePath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+#else
 bool fileExists(const QString& path) { return QFileInfo(path).isFile(); }
+#endif
 
 StoredFigures readStoredFigures(const QString& path, int fieldLength) {
   // Only an ordinary file is opened: a FIFO would block start-up and a
   // device could be endless.
-  if (!fileExists(path)) return {};
-  const FirstLines read = readFirstLines(path);
-  return {shownFigure(read.lines[0], fieldLength), shownFigure(read.lines[1], fieldLength),
-          read.unreadable};
+  if (path.isEmpty() || !fileExists(path)) return {};
+  const Head head = readHead(path);
+  StoredFigures stored;
+  if (head.opened != Opened::Read) {
+    stored.unreadable = head.opened == Opened::Unreadable;
+    return stored;
+  }
+  const std::array<StoredLine, 2> lines =
+      firstStoredLines(head.bytes, head.more, &fileConverter<QStringDecoder>);
+  const std::optional<QString> weight = shownFigure(lines[0], fieldLength);
+  const std::optional<QString> moment = shownFigure(lines[1], fieldLength);
+  stored.weightText = weight.value_or(QString());
+  stored.momentText = moment.value_or(QString());
+  stored.notFigures = !weight || !moment;
+  return stored;
 }
 
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,
                               const QString& momentText) {
   if (std::optional<QString> problem = refusal(path)) return {false, *problem};
-  const bool previousKept = QFileInfo::exists(path);
+  const bool previousKept = kindAt(path) != Kind::Missing;
   return replaceFile(path, lineBytes(weightText) + lineBytes(momentText), previousKept);
 }
+
+#ifdef Q_OS_UNIX
+void removeLeftoverSaves(const QString& path) {
+  if (path.isEmpty()) return;
+  DIR* folder = ::opendir(nativePath(folderOf(path)).constData());
+  if (folder == nullptr) return;
+  const int folderFd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!isNewFileName(QByteArray(entry->d_name))) continue;
+    struct stat status {};
+    if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Another user's file, or anything but an ordinary file, is not ours to remove.
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
+    ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+#else
+// QSaveFile's new file is "qv26kz." and six letters, in plain sight and
+// named as the user's own copy "qv26kz.backup" could be: nothing is
+// removed that might be his.
+void removeLeftoverSaves(const QString&) {}
+#endif
 
 void setBeforeReplaceHook(BeforeReplaceHook hook) { beforeReplaceHook = hook; }
 

@@ -4,17 +4,26 @@
 
 #include <QString>
 
+#include "app/stored_lines.h"
+
 namespace wb {
 
 struct StoredFigures {
   QString weightText;  // for txt(0); empty when nothing usable is stored
   QString momentText;  // for txt(1)
-  // The file is there but could not be read: its figures are unknown, so
-  // the close must not replace them with two empty lines.
+  // The file is there but could not be read: its figures are unknown.
   bool unreadable = false;
+  // The file was read, but one of its two lines does not read as a figure
+  // (a blank or missing line does): the field shows nothing in its place.
+  bool notFigures = false;
+  // What the fields show is not what the file holds, so a close must not
+  // replace the file with them unless the user typed figures of his own.
+  bool keepUntilTyped() const { return unreadable || notFigures; }
 };
 
-// The program's directory followed by the file name. Needs the application object.
+// The program's folder followed by the file name; empty when the system
+// cannot name the program's folder, and then nothing is read or written.
+// Needs the application object.
 QString storedFiguresPath();
 
 // True when the path names an ordinary file (a folder of that name does not count).
@@ -22,11 +31,8 @@ bool fileExists(const QString& path);
 
 // Reading never looks further into the file than this many bytes, so a
 // file of any size starts the program at once. Blanks around a figure do
-// not count against any other limit.
+// not count against any other limit (storedFiguresLineLimit).
 inline constexpr qint64 storedFiguresScanLimit = qint64(1) << 20;
-// The longest line, blanks at its ends left out, that is still read as a
-// figure ("+0003600.000" is one); a longer line reads as empty on its own.
-inline constexpr int storedFiguresLineLimit = 256;
 
 // The two texts to show, read from the first two lines through 16-bit
 // integers. Never fails and reads a bounded amount: a missing, short, huge
@@ -42,9 +48,18 @@ struct SaveResult {
 
 // Replaces the file atomically with the two texts, each line encoded on its
 // own. A write-protected file or folder is respected, and a symbolic link
-// named qv26kz is neither followed nor replaced: nothing is written.
+// named qv26kz is neither followed nor replaced: nothing is written. The
+// new file keeps the old one's mode, and its owner and group as far as the
+// process may set them (all of it as root).
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,
                               const QString& momentText);
+
+// Removes what saves killed half-way left beside the file: this program's
+// hidden new files (".qv26kz." and six letters or digits), ordinary files
+// of the user's own only. Call it only while holding the lock beside the
+// file, so that no other instance is writing one of them. Unix only: on
+// Windows the new files are not hidden and look like a user's own copies.
+void removeLeftoverSaves(const QString& path);
 
 // Runs after the new file is written and before it replaces the old one.
 // The program sets none; a test program sets one to stop a save half-way.

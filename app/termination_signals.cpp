@@ -80,6 +80,11 @@ bool openSignalSockets() {
   return true;
 }
 
+bool signalIgnored(int signalNumber) {
+  struct sigaction current {};
+  return ::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void catchSignal(int signalNumber) {
   struct sigaction action {};
   action.sa_handler = &onTerminationSignal;
@@ -98,6 +103,10 @@ void answerSignals() {
   });
   catchSignal(SIGTERM);
   catchSignal(SIGHUP);
+  // Ctrl+C in the terminal that started it. A start that ignores SIGINT
+  // (nohup, or a script's background job, whose Ctrl+C is meant for the
+  // script) is left ignoring it, as every program leaves it.
+  if (!signalIgnored(SIGINT)) catchSignal(SIGINT);
 }
 #else
 void answerSignals() {}

@@ -1,7 +1,8 @@
 #pragma once
-// SIGTERM and SIGHUP (how a shutdown or a closed terminal reaches the
-// program on Linux) and the end of the desktop session become an ordinary
-// close request of the window, so the stored figures are saved on every path.
+// SIGTERM, SIGHUP and SIGINT (how a shutdown, a closed terminal and Ctrl+C
+// in that terminal reach the program on Linux) and the end of the desktop
+// session become an ordinary close request of the window, so the stored
+// figures are saved on every path.
 
 class QWidget;
 

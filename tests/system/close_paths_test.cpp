@@ -1,7 +1,8 @@
 // Nothing typed is lost on close, whichever way the real program is
 // closed: its exit button, the window manager's close request, SIGTERM
 // (how a shutdown or systemd's end of a session reaches it), SIGHUP (a
-// closed terminal) and a desktop session's log-off over XSMP. Alt+F4 and
+// closed terminal), SIGINT (Ctrl+C in the terminal that started it) and a
+// desktop session's log-off over XSMP. Alt+F4 and
 // the system menu need a window manager; they come to the program as the
 // same close request.
 //
@@ -20,7 +21,7 @@ namespace wb::systemtest {
 
 namespace {
 
-enum class ClosePath { ExitButton, CloseRequest, Terminate, HangUp, SessionEnd };
+enum class ClosePath { ExitButton, CloseRequest, Terminate, HangUp, Interrupt, SessionEnd };
 
 struct PathName {
   ClosePath path;
@@ -32,6 +33,7 @@ constexpr PathName kPaths[] = {
     {ClosePath::CloseRequest, "WM_DELETE_WINDOW"},
     {ClosePath::Terminate, "SIGTERM"},
     {ClosePath::HangUp, "SIGHUP"},
+    {ClosePath::Interrupt, "SIGINT"},
     {ClosePath::SessionEnd, "session end"},
 };
 
@@ -115,6 +117,9 @@ void ClosePathsTest::closeKeepsTypedFigures() {
       break;
     case ClosePath::HangUp:
       program.sendSignal(SIGHUP);
+      break;
+    case ClosePath::Interrupt:
+      program.sendSignal(SIGINT);
       break;
     case ClosePath::SessionEnd:
       if (!manager.waitForLine("registered", 5000)) {

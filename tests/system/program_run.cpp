@@ -109,6 +109,9 @@ void ProgramRun::applyModifiers() {
   const std::function<void()> extra = extraModifier_;
   process_.setChildProcessModifier([extra] {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // As a terminal's shell starts it, whatever started the tests (a
+    // script's background job ignores SIGINT, and its children with it).
+    std::signal(SIGINT, SIG_DFL);
     if (extra) extra();
   });
 }

@@ -6,8 +6,9 @@
 // is written anywhere, the previous file (or the link and its target)
 // stays whole, the user is told (a box for a close from the window, stderr
 // for a signal) and the program ends all the same. A file that could not
-// be read at start is replaced only when the user typed basic figures,
-// and the program has no slow-save hook of its own.
+// be read at start, or whose lines are not both figures, is replaced only
+// when the user typed basic figures, and the program has no slow-save hook
+// of its own.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,8 +112,8 @@ class SaveFaultsTest : public QObject {
   void killDuringSaveLeavesOneWholeFile();
   void failedSaveKeepsPreviousAndEnds_data();
   void failedSaveKeepsPreviousAndEnds();
-  void unreadableFileIsReplacedOnlyWhenTyped_data();
-  void unreadableFileIsReplacedOnlyWhenTyped();
+  void fileNotReadIsReplacedOnlyWhenTyped_data();
+  void fileNotReadIsReplacedOnlyWhenTyped();
   void programHasNoSlowSaveHook();
 
  private:
@@ -306,11 +307,12 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
   switch (Fault(fault)) {
     case Fault::Link:
     case Fault::LinkMadeMeanwhile:
-      // Neither written through nor replaced.
+      // Neither written through nor replaced; beside it only the lock,
+      // which stays when the program ends.
       QCOMPARE(QFileInfo(sandbox.storedPath()).symLinkTarget(), victim);
       QCOMPARE(fileBytes(victim), kVictim);
       QCOMPARE(QDir(sandbox.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-               (QStringList{"qv26kz", "qv26wb", "victim.txt"}));
+               (QStringList{"qv26kz", "qv26kz.lock", "qv26wb", "victim.txt"}));
       break;
     case Fault::FolderRemoved:
       QVERIFY(!QFileInfo::exists(sandbox.programFolder()));
@@ -326,28 +328,54 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
   }
 }
 
-// Mode 0200: the program may write the file but not read it, so its fields
-// start empty. Two empty lines must not replace figures it never saw; what
-// the user typed is saved as always.
-void SaveFaultsTest::unreadableFileIsReplacedOnlyWhenTyped_data() {
+// A stored file whose figures never reached the fields is not replaced by
+// them unless the user typed basic figures: mode 0200 (the program may
+// write the file but not read it), or lines that do not read as figures.
+// A file whose lines do read (CR CR LF, UTF-16) is saved as always, its
+// figures whole.
+void SaveFaultsTest::fileNotReadIsReplacedOnlyWhenTyped_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("writeOnly");
   QTest::addColumn<bool>("typed");
   QTest::addColumn<bool>("byButton");
-  QTest::newRow("nothing typed, exit button") << false << true;
-  QTest::newRow("nothing typed, SIGTERM") << false << false;
-  QTest::newRow("figures typed, exit button") << true << true;
+  QTest::addColumn<QByteArray>("after");
+  QTest::newRow("mode 0200, nothing typed, exit button") << kPrevious << true << false << true
+                                                         << kPrevious;
+  QTest::newRow("mode 0200, nothing typed, SIGTERM") << kPrevious << true << false << false
+                                                     << kPrevious;
+  QTest::newRow("mode 0200, figures typed, exit button") << kPrevious << true << true << true
+                                                         << kNew;
+  const QByteArray words("weight 4012\r\nmoment 3125\r\n");
+  QTest::newRow("words, nothing typed, exit button") << words << false << false << true << words;
+  QTest::newRow("words, nothing typed, SIGTERM") << words << false << false << false << words;
+  QTest::newRow("words, figures typed, SIGTERM") << words << false << true << false << kNew;
+  const QByteArray oneWord("4012\r\r\n3125 lbs\r\r\n");
+  QTest::newRow("CR CR LF, one line words") << oneWord << false << false << false << oneWord;
+  const QByteArray tooBig("4012\r\n99999\r\n");
+  QTest::newRow("beyond 16 bits") << tooBig << false << false << false << tooBig;
+  const QByteArray utf16Words("\xFF\xFE" "a\0b\0\r\0\n\0", 10);
+  QTest::newRow("UTF-16, no figures") << utf16Words << false << false << true << utf16Words;
+  QTest::newRow("CR CR LF figures") << QByteArray("4012\r\r\n3125\r\r\n") << false << false << false
+                                    << kPrevious;
+  QTest::newRow("UTF-16 figures")
+      << QByteArray("\xFF\xFE" "4\0" "0\0" "1\0" "2\0\r\0\n\0" "3\0" "1\0" "2\0" "5\0\r\0\n\0", 26)
+      << false << false << true << kPrevious;
 }
 
-void SaveFaultsTest::unreadableFileIsReplacedOnlyWhenTyped() {
+void SaveFaultsTest::fileNotReadIsReplacedOnlyWhenTyped() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, writeOnly);
   QFETCH(bool, typed);
   QFETCH(bool, byButton);
-  if (!wbtest::canDropFileOverrides()) {
+  QFETCH(QByteArray, after);
+  if (writeOnly && !wbtest::canDropFileOverrides()) {
     QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
   }
   Sandbox sandbox;
   QString problem;
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
-  QVERIFY(sandbox.putStored(kPrevious));
-  QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::WriteOwner));
+  QVERIFY(sandbox.putStored(bytes));
+  if (writeOnly) QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::WriteOwner));
 
   ProgramRun program(display_, sandbox);
   program.setChildModifier(&wbtest::dropFileOverrides);
@@ -364,11 +392,13 @@ void SaveFaultsTest::unreadableFileIsReplacedOnlyWhenTyped() {
   QVERIFY2(program.waitForExit(), "the program did not end");
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
   QCOMPARE(program.unexpectedBoxes(), QStringList());
-  const QFile::Permissions mode = QFile::permissions(sandbox.storedPath()) &
-                                 ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-  QCOMPARE(mode, QFile::WriteOwner);  // as the user left it
-  QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::WriteOwner));
-  QCOMPARE(sandbox.stored(), typed ? kNew : kPrevious);
+  if (writeOnly) {
+    const QFile::Permissions mode = QFile::permissions(sandbox.storedPath()) &
+                                   ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    QCOMPARE(mode, QFile::WriteOwner);  // as the user left it
+    QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::WriteOwner));
+  }
+  QCOMPARE(sandbox.stored(), after);
 }
 
 // The variable the slow-save program reads means nothing to qv26wb: its

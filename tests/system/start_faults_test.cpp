@@ -1,8 +1,9 @@
 // Whatever lies at the stored file's place, the real program starts its
 // window within a second and shows the figures its reader promises. What
 // the fields show is read back from the file the close writes, since the
-// close writes exactly the two field texts. A file that cannot be read is
-// left as it was by a close with nothing typed.
+// close writes exactly the two field texts. A file that cannot be read, or
+// whose lines do not both read as figures, is left as it was by a close
+// with nothing typed (what its fields show is the reader's unit tests').
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,8 @@ class StartFaultsTest : public QObject {
   void initTestCase();
   void startsAndShowsStoredFigures_data();
   void startsAndShowsStoredFigures();
+  void startsAndKeepsWhatItCannotShow_data();
+  void startsAndKeepsWhatItCannotShow();
 
  private:
   XDisplay display_;
@@ -99,26 +102,17 @@ void StartFaultsTest::startsAndShowsStoredFigures_data() {
                                << "2900";
   QTest::newRow("CR only") << file << QByteArray("3600\r2900\r") << "3600" << "2900";
   QTest::newRow("LF only") << file << QByteArray("3600\n2900\n") << "3600" << "2900";
+  // Converted to CR LF twice; saved by an editor as "Unicode".
+  QTest::newRow("CR CR LF") << file << QByteArray("4012\r\r\n3125\r\r\n") << "4012" << "3125";
+  QTest::newRow("UTF-16 with its byte-order mark")
+      << file << QByteArray("\xFF\xFE" "4\0" "0\0" "1\0" "2\0\r\0\n\0" "3\0" "1\0" "2\0" "5\0\r\0\n\0", 26)
+      << "4012" << "3125";
   QTest::newRow("12.5") << file << QByteArray("12.5\r\n2900\r\n") << "12" << "2900";
   QTest::newRow("-50") << file << QByteArray("3600\r\n-50\r\n") << "3600" << "-50";
-  QTest::newRow("abc") << file << QByteArray("abc\r\n2900\r\n") << "" << "2900";
-  QTest::newRow("99999") << file << QByteArray("3600\r\n99999\r\n") << "3600" << "";
   QTest::newRow("1e3") << file << QByteArray("1e3\r\n2900\r\n") << "1000" << "2900";
   QTest::newRow("figure then 5000 spaces")
       << file << QByteArray("4012") + QByteArray(5000, ' ') + "\r\n3125\r\n" << "4012" << "3125";
-  // Both kinds of bad bytes after a figure read alike.
-  QTest::newRow("figure then an incomplete character")
-      << file << QByteArray("4012\xe3\x81\r\n3125\r\n") << "" << "3125";
-  QTest::newRow("figure then an invalid byte")
-      << file << QByteArray("4012\xff\r\n3125\r\n") << "" << "3125";
-  QTest::newRow("tens of megabytes of digits") << file << digitLine() << "" << "";
-  QTest::newRow("random bytes") << file << randomBytes() << "" << "";
   QTest::newRow("folder named qv26kz") << int(Place::Folder) << QByteArray() << "" << "";
-  // Shown empty; the close with nothing typed leaves the file alone.
-  QTest::newRow("unreadable") << int(Place::Unreadable) << QByteArray("3600\r\n2900\r\n") << ""
-                              << "";
-  QTest::newRow("writable, not readable (0200)")
-      << int(Place::WriteOnly) << QByteArray("4012\r\n3125\r\n") << "" << "";
 }
 
 void StartFaultsTest::startsAndShowsStoredFigures() {
@@ -126,17 +120,12 @@ void StartFaultsTest::startsAndShowsStoredFigures() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, shownWeight);
   QFETCH(QString, shownMoment);
-  if (cannotBeRead(Place(place)) && !wbtest::canDropFileOverrides()) {
-    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
-  }
   Sandbox sandbox;
   QString problem;
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
   QVERIFY(lay(sandbox, Place(place), bytes));
 
   ProgramRun program(display_, sandbox);
-  if (cannotBeRead(Place(place))) program.setChildModifier(&wbtest::dropFileOverrides);
-
   program.start();
   const std::optional<XWindow> window = program.waitForMainWindow();
   QVERIFY2(window, qPrintable(program.exitDescription()));
@@ -144,20 +133,60 @@ void StartFaultsTest::startsAndShowsStoredFigures() {
            qPrintable(QStringLiteral("window after %1 ms").arg(program.msToMainWindow())));
   QCOMPARE(program.boxes().size(), 0);
 
-  const QFile::Permissions laidMode = QFile::permissions(sandbox.storedPath());
-  if (!cannotBeRead(Place(place))) QVERIFY(clear(sandbox));
+  QVERIFY(clear(sandbox));
   program.sendSignal(SIGTERM);
   QVERIFY2(program.waitForExit(), "the program did not end on SIGTERM");
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
   QCOMPARE(program.unexpectedBoxes(), QStringList());
-  if (cannotBeRead(Place(place))) {
-    QCOMPARE(QFile::permissions(sandbox.storedPath()), laidMode);
-    QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(sandbox.stored(), bytes);
-    return;
-  }
   const QByteArray shown = shownWeight.toLatin1() + "\r\n" + shownMoment.toLatin1() + "\r\n";
   QCOMPARE(sandbox.stored(), shown);
+}
+
+// What the fields cannot show is kept: the close with nothing typed
+// leaves the file exactly as it was, its mode too.
+void StartFaultsTest::startsAndKeepsWhatItCannotShow_data() {
+  QTest::addColumn<int>("place");
+  QTest::addColumn<QByteArray>("bytes");
+  const int file = int(Place::File);
+  QTest::newRow("abc") << file << QByteArray("abc\r\n2900\r\n");
+  QTest::newRow("99999") << file << QByteArray("3600\r\n99999\r\n");
+  // Both kinds of bad bytes after a figure read alike.
+  QTest::newRow("figure then an incomplete character") << file << QByteArray("4012\xe3\x81\r\n3125\r\n");
+  QTest::newRow("figure then an invalid byte") << file << QByteArray("4012\xff\r\n3125\r\n");
+  QTest::newRow("tens of megabytes of digits") << file << digitLine();
+  QTest::newRow("random bytes") << file << randomBytes();
+  QTest::newRow("unreadable") << int(Place::Unreadable) << QByteArray("3600\r\n2900\r\n");
+  QTest::newRow("writable, not readable (0200)") << int(Place::WriteOnly)
+                                                  << QByteArray("4012\r\n3125\r\n");
+}
+
+void StartFaultsTest::startsAndKeepsWhatItCannotShow() {
+  QFETCH(int, place);
+  QFETCH(QByteArray, bytes);
+  if (cannotBeRead(Place(place)) && !wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable to the program");
+  }
+  Sandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(lay(sandbox, Place(place), bytes));
+  const QFile::Permissions laidMode = QFile::permissions(sandbox.storedPath());
+
+  ProgramRun program(display_, sandbox);
+  program.setChildModifier(&wbtest::dropFileOverrides);
+  program.start();
+  const std::optional<XWindow> window = program.waitForMainWindow();
+  QVERIFY2(window, qPrintable(program.exitDescription()));
+  QVERIFY2(program.msToMainWindow() <= 1000,
+           qPrintable(QStringLiteral("window after %1 ms").arg(program.msToMainWindow())));
+  QCOMPARE(program.boxes().size(), 0);
+  program.sendSignal(SIGTERM);
+  QVERIFY2(program.waitForExit(), "the program did not end on SIGTERM");
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(program.unexpectedBoxes(), QStringList());
+  QCOMPARE(QFile::permissions(sandbox.storedPath()), laidMode);
+  QVERIFY(QFile::setPermissions(sandbox.storedPath(), QFile::ReadOwner | QFile::WriteOwner));
+  QVERIFY(sandbox.stored() == bytes);
 }
 
 }  // namespace wb::systemtest

@@ -1,10 +1,12 @@
 // The single-instance lock: beside the stored file it guards, whatever the
-// environment says; refused while held in this process or another, never
-// blocked by a lock that a crashed or killed instance left behind nor by
-// anything else in its place, and exactly one winner when programs start at
-// the same instant.
+// environment says, and in the user's private runtime folder as well;
+// refused while held in this process or another, never blocked or held up
+// by what a crashed or killed instance, another program or another user
+// left at its place, never read, and exactly one winner when programs
+// start at the same instant, whatever could be written when.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <cstdio>
 #include <iostream>
@@ -35,11 +38,35 @@ qint64 deadProcessId() {
   return child.processId() > 0 ? child.processId() : 999999;
 }
 
-// A child holding the lock, reporting "won" or "lost"; a winner holds the
-// lock until its input closes.
+// A child holding the lock, reporting "lost" or "won" and which locks it
+// holds ("won beside runtime", "won runtime", "won unguarded"); a winner
+// holds them until its input closes.
 struct Holder {
   std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
   QByteArray verdict;
+};
+
+const QByteArray kWonBoth("won beside runtime");
+
+struct HolderOptions {
+  bool waitForGo = false;
+  bool withoutOverrides = false;  // file modes bind the child, root or not
+  bool withoutRuntime = false;    // no XDG_RUNTIME_DIR
+};
+
+// The file's size and time, which a lock that is never read or written
+// leaves as they were.
+struct Untouched {
+  qint64 size = -1;
+  qint64 modifiedNs = -1;
+  static Untouched of(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return {qint64(status.st_size), qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+  }
+  bool operator==(const Untouched& other) const {
+    return size == other.size && modifiedNs == other.modifiedNs;
+  }
 };
 
 }  // namespace
@@ -51,7 +78,9 @@ class SingleInstanceTest : public QObject {
   void initTestCase();
   void cleanup();
   void lockLiesBesideTheStoredFile();
-  void lockOfAFolderWithoutWriteAccess();
+  void runtimeLockIsNamedAfterTheFolder();
+  void runtimeFolderMustBePrivate_data();
+  void runtimeFolderMustBePrivate();
   void secondAcquireInProcessIsRefused();
   void childIsRefusedWhileHeld();
   void killedHolderDoesNotBlock();
@@ -60,6 +89,9 @@ class SingleInstanceTest : public QObject {
   void leftoverLockDoesNotBlock();
   void nothingInTheLocksPlaceBlocks_data();
   void nothingInTheLocksPlaceBlocks();
+  void readOnlyLockFileStillLocks();
+  void folderReadOnlyThenWritableGivesOneWinner();
+  void noLockAnywhereRunsUnguarded();
   void simultaneousStartsHaveOneWinner_data();
   void simultaneousStartsHaveOneWinner();
 
@@ -68,26 +100,52 @@ class SingleInstanceTest : public QObject {
   QTemporaryDir program_;
   QString storedPath() const { return program_.filePath("qv26kz"); }
   QString lockPath() const { return program_.filePath("qv26kz.lock"); }
-  void startHolder(Holder& holder, bool waitForGo = false);
+  void startHolder(Holder& holder, HolderOptions options = {});
+  void endHolder(Holder& holder);
+  // The lock is free again: a new instance takes both locks.
+  void verifyFree();
 };
 
 void SingleInstanceTest::initTestCase() {
   QVERIFY(runtime_.isValid());
   QVERIFY(program_.isValid());
+  QVERIFY(wbtest::setMode(runtime_.path(), 0700));
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
 }
 
 void SingleInstanceTest::cleanup() {
+  wbtest::setMode(program_.path(), 0700);
   wbtest::setMode(lockPath(), 0600);
   QDir(lockPath()).removeRecursively();
-  QFile::remove(lockPath());
+  for (const char* name : {"qv26kz.lock", "fifo", "other"}) QFile::remove(program_.filePath(name));
+  for (const QString& name : QDir(runtime_.path()).entryList(QDir::Files)) {
+    QFile::remove(runtime_.filePath(name));
+  }
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
 }
 
-void SingleInstanceTest::startHolder(Holder& holder, bool waitForGo) {
+void SingleInstanceTest::startHolder(Holder& holder, HolderOptions options) {
   QStringList arguments{"--hold-lock", storedPath()};
-  if (waitForGo) arguments << "--wait-for-go";
+  if (options.waitForGo) arguments << "--wait-for-go";
+  if (options.withoutOverrides) holder.process->setChildProcessModifier(&wbtest::dropFileOverrides);
+  if (options.withoutRuntime) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    holder.process->setProcessEnvironment(environment);
+  }
   wbtest::startChild(*holder.process, arguments);
   QVERIFY(holder.process->waitForStarted());
+}
+
+void SingleInstanceTest::endHolder(Holder& holder) {
+  holder.process->closeWriteChannel();
+  QVERIFY(holder.process->waitForFinished());
+}
+
+void SingleInstanceTest::verifyFree() {
+  wb::SingleInstance next(storedPath());
+  QVERIFY(next.acquire());
+  QVERIFY(next.guardsFolder());
 }
 
 // Two starts that would write the same file see the same lock, whatever
@@ -96,34 +154,84 @@ void SingleInstanceTest::lockLiesBesideTheStoredFile() {
   QCOMPARE(wb::SingleInstance::lockPath(storedPath()), lockPath());
   Holder holder;
   startHolder(holder);
-  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+  QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
   QVERIFY(QFile::exists(lockPath()));
   QTemporaryDir otherRuntime;
+  wbtest::setMode(otherRuntime.path(), 0700);
   for (const QByteArray& runtime : {QFile::encodeName(otherRuntime.path()), QByteArray()}) {
     qputenv("XDG_RUNTIME_DIR", runtime);
     QCOMPARE(wb::SingleInstance::lockPath(storedPath()), lockPath());
     wb::SingleInstance here(storedPath());
     QVERIFY(!here.acquire());
+    QVERIFY(!here.holdsLock());  // a refused start holds nothing
   }
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
-  holder.process->closeWriteChannel();
-  QVERIFY(holder.process->waitForFinished());
-  QVERIFY(!QFile::exists(lockPath()));  // released with the instance
+  endHolder(holder);
+  verifyFree();  // released with the instance
 }
 
-// Nothing can be saved there, so the lock only has to keep one window per
-// user: in the runtime folder, named after the stored file's folder.
-void SingleInstanceTest::lockOfAFolderWithoutWriteAccess() {
+// The runtime lock holds the file for a start that can open no lock beside
+// it: named after the stored file's folder, however that is written.
+void SingleInstanceTest::runtimeLockIsNamedAfterTheFolder() {
   const QString gone = program_.filePath("gone/qv26kz");
-  const QString lock = wb::SingleInstance::lockPath(gone);
+  const QString lock = wb::SingleInstance::runtimeLockPath(gone);
   QVERIFY2(lock.startsWith(runtime_.path() + "/qv26wb-"), qPrintable(lock));
-  QCOMPARE(wb::SingleInstance::lockPath(program_.filePath("gone/../gone/qv26kz")), lock);
-  QVERIFY(wb::SingleInstance::lockPath(program_.filePath("other/qv26kz")) != lock);
+  QCOMPARE(wb::SingleInstance::runtimeLockPath(program_.filePath("gone/../gone/qv26kz")), lock);
+  QVERIFY(wb::SingleInstance::runtimeLockPath(program_.filePath("other/qv26kz")) != lock);
+  QVERIFY(QFile::link(program_.path(), program_.filePath("linked")));
+  QCOMPARE(wb::SingleInstance::runtimeLockPath(program_.filePath("linked/qv26kz")),
+           wb::SingleInstance::runtimeLockPath(storedPath()));
+  QFile::remove(program_.filePath("linked"));
   wb::SingleInstance first(gone);
   QVERIFY(first.acquire());
   QVERIFY(first.holdsLock());
+  QVERIFY(!first.guardsFolder());  // nothing beside a folder that is not there
   wb::SingleInstance second(gone);
   QVERIFY(!second.acquire());
+}
+
+// Never a folder that anyone else could write (a lock planted there could
+// lock the user out or hang the start): XDG_RUNTIME_DIR only, and only when
+// it is the user's own.
+void SingleInstanceTest::runtimeFolderMustBePrivate_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("used");
+  QTest::newRow("private, 0700") << "private" << true;
+  QTest::newRow("unset") << "unset" << false;
+  QTest::newRow("a relative name") << "relative" << false;
+  QTest::newRow("writable by the group") << "group" << false;
+  QTest::newRow("writable by all, as /tmp") << "world" << false;
+  QTest::newRow("another user's") << "foreign" << false;
+  QTest::newRow("a file") << "file" << false;
+  QTest::newRow("missing") << "missing" << false;
+}
+
+void SingleInstanceTest::runtimeFolderMustBePrivate() {
+  QFETCH(QString, kind);
+  QFETCH(bool, used);
+  QTemporaryDir base;
+  const QString folder = base.filePath("runtime");
+  if (kind != "missing" && kind != "file") QVERIFY(QDir().mkdir(folder));
+  if (kind == "file") QVERIFY(wbtest::putBytes(folder, "x"));
+  const mode_t modes[] = {0700, 0770, 01777};
+  if (QDir(folder).exists()) {
+    QVERIFY(wbtest::setMode(folder, kind == "group" ? modes[1] : kind == "world" ? modes[2] : modes[0]));
+  }
+  if (kind == "foreign") {
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), wbtest::runningAsRoot() ? 4242 : 0,
+                     gid_t(-1)) == 0,
+             wbtest::runningAsRoot());
+    if (!wbtest::runningAsRoot()) QSKIP("only the superuser can give a folder to another user");
+  }
+  if (kind == "unset") qunsetenv("XDG_RUNTIME_DIR");
+  else if (kind == "relative") qputenv("XDG_RUNTIME_DIR", "runtime");
+  else qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+  const QString lock = wb::SingleInstance::runtimeLockPath(storedPath());
+  if (used) {
+    QVERIFY2(lock.startsWith(folder + "/qv26wb-"), qPrintable(lock));
+  } else {
+    QCOMPARE(lock, QString());
+  }
 }
 
 void SingleInstanceTest::secondAcquireInProcessIsRefused() {
@@ -139,7 +247,7 @@ void SingleInstanceTest::secondAcquireInProcessIsRefused() {
 void SingleInstanceTest::childIsRefusedWhileHeld() {
   Holder holder;
   startHolder(holder);
-  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+  QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
 
   wb::SingleInstance here(storedPath());
   QVERIFY(!here.acquire());
@@ -148,8 +256,7 @@ void SingleInstanceTest::childIsRefusedWhileHeld() {
   QCOMPARE(wbtest::awaitLine(*other.process), QByteArray("lost"));
   QVERIFY(other.process->waitForFinished());
 
-  holder.process->closeWriteChannel();
-  QVERIFY(holder.process->waitForFinished());
+  endHolder(holder);
   QCOMPARE(holder.process->exitCode(), 0);
   QVERIFY(here.acquire());
 }
@@ -157,93 +264,206 @@ void SingleInstanceTest::childIsRefusedWhileHeld() {
 void SingleInstanceTest::killedHolderDoesNotBlock() {
   Holder holder;
   startHolder(holder);
-  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
-  holder.process->kill();  // SIGKILL: no chance to remove the lock
+  QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
+  holder.process->kill();  // SIGKILL: no chance to give anything back
   QVERIFY(holder.process->waitForFinished());
   QVERIFY(QFile::exists(lockPath()));
 
   wb::SingleInstance next(storedPath());
   QVERIFY(next.acquire());
+  QVERIFY(next.guardsFolder());
 }
 
 // The first instance may run for days: the age of its lock means nothing.
 void SingleInstanceTest::oldLockOfLiveHolderStillBlocks() {
   Holder holder;
   startHolder(holder);
-  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won"));
+  QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
   const timeval twoHoursAgo{::time(nullptr) - 7200, 0};
   const timeval times[2] = {twoHoursAgo, twoHoursAgo};
   QCOMPARE(::utimes(QFile::encodeName(lockPath()).constData(), times), 0);
 
   wb::SingleInstance late(storedPath());
   QVERIFY(!late.acquire());
-  holder.process->closeWriteChannel();
-  QVERIFY(holder.process->waitForFinished());
+  endHolder(holder);
 }
 
+// Whatever a file at the lock's place holds, nobody holds its lock: the
+// start takes it at once, and never reads or changes the file.
 void SingleInstanceTest::leftoverLockDoesNotBlock_data() {
   QTest::addColumn<QByteArray>("contents");
+  QTest::addColumn<qint64>("sparseSize");  // made that long without writing
+  const QByteArray host = QSysInfo::machineHostName().toUtf8();
   const QByteArray dead = QByteArray::number(deadProcessId());
-  QTest::newRow("dead process id") << dead + "\nqv26wb\n" + QSysInfo::machineHostName().toUtf8() +
-                                          "\n";
-  QTest::newRow("dead process id, id only") << dead + "\n";
-  QTest::newRow("torn: empty") << QByteArray();
-  QTest::newRow("torn: no process id") << QByteArray("\n\n\n");
-  QTest::newRow("garbage") << QByteArray("not a lock\x01\x02");
+  QTest::newRow("dead process id") << dead + "\nqv26wb\n" + host + "\n" << qint64(0);
+  QTest::newRow("dead process id, id only") << dead + "\n" << qint64(0);
+  // A process id handed out again after a power cut, to a process that runs.
+  QTest::newRow("pid 1, running") << "1\nqv26wb\n" + host + "\n" << qint64(0);
+  QTest::newRow("this very process's id")
+      << QByteArray::number(QCoreApplication::applicationPid()) + "\nqv26wb\n" + host + "\n"
+      << qint64(0);
+  QTest::newRow("torn: empty") << QByteArray() << qint64(0);
+  QTest::newRow("torn: no process id") << QByteArray("\n\n\n") << qint64(0);
+  QTest::newRow("garbage") << QByteArray("not a lock\x01\x02") << qint64(0);
+  QTest::newRow("a sparse gigabyte") << QByteArray() << (qint64(1) << 30);
 }
 
 void SingleInstanceTest::leftoverLockDoesNotBlock() {
   QFETCH(QByteArray, contents);
+  QFETCH(qint64, sparseSize);
   QVERIFY(wbtest::putBytes(lockPath(), contents));
+  if (sparseSize > 0) QVERIFY(QFile::resize(lockPath(), sparseSize));
+  const timeval longAgo{::time(nullptr) - 86400, 0};
+  const timeval times[2] = {longAgo, longAgo};
+  QCOMPARE(::utimes(QFile::encodeName(lockPath()).constData(), times), 0);
+  const Untouched before = Untouched::of(lockPath());
   {
+    QElapsedTimer timer;
+    timer.start();
     wb::SingleInstance instance(storedPath());
     QVERIFY(instance.acquire());
+    QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    QVERIFY(instance.guardsFolder());
     wb::SingleInstance second(storedPath());
     QVERIFY(!second.acquire());  // and the lock it took is a real one
   }
-  QVERIFY(!QFile::exists(lockPath()));
+  QVERIFY(Untouched::of(lockPath()) == before);
+  if (sparseSize == 0) QCOMPARE(wbtest::fileBytes(lockPath()), contents);
+  verifyFree();
 }
 
-// Only a live instance's lock refuses a start. Whatever else lies at the
-// lock's place lets the program start, holding the lock where it can.
+// Only another instance's lock refuses a start. Whatever else lies at the
+// lock's place is never opened as a lock (nor waited on, nor followed):
+// the start takes the runtime lock instead and shows its window at once.
 void SingleInstanceTest::nothingInTheLocksPlaceBlocks_data() {
   QTest::addColumn<QString>("kind");
-  QTest::addColumn<bool>("lockTaken");
-  QTest::newRow("a folder") << "folder" << false;
-  QTest::newRow("an unreadable stale lock") << "unreadable" << false;
-  QTest::newRow("a lock of another machine") << "otherHost" << true;
+  QTest::addColumn<QByteArray>("verdict");
+  QTest::newRow("a folder") << "folder" << QByteArray("won runtime");
+  QTest::newRow("a FIFO") << "fifo" << QByteArray("won runtime");
+  QTest::newRow("a link to a FIFO") << "linkToFifo" << QByteArray("won runtime");
+  QTest::newRow("a link to /dev/zero") << "linkToZero" << QByteArray("won runtime");
+  QTest::newRow("a link to another file") << "linkToFile" << QByteArray("won runtime");
+  QTest::newRow("a link to nowhere") << "dangling" << QByteArray("won runtime");
+  QTest::newRow("an unreadable stale lock") << "unreadable" << QByteArray("won runtime");
+  // Another user's lock file that this user may only read is locked all
+  // the same: a lock needs no write access.
+  QTest::newRow("another user's lock, readable") << "foreign0644" << kWonBoth;
+  QTest::newRow("another user's lock, private") << "foreign0600" << QByteArray("won runtime");
+  QTest::newRow("a lock of another machine") << "otherHost" << kWonBoth;
 }
 
 void SingleInstanceTest::nothingInTheLocksPlaceBlocks() {
   QFETCH(QString, kind);
-  QFETCH(bool, lockTaken);
-  if (kind == "unreadable" && !wbtest::canDropFileOverrides()) {
-    QSKIP("running as the superuser without CAP_SETPCAP: no file is unreadable here");
+  QFETCH(QByteArray, verdict);
+  const bool modeMatters = kind == "unreadable" || kind.startsWith("foreign");
+  if (modeMatters && !wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: file modes bind no child here");
   }
+  if (kind.startsWith("foreign") && !wbtest::runningAsRoot()) {
+    QSKIP("only the superuser can make another user's file");
+  }
+  const QByteArray lock = QFile::encodeName(lockPath());
+  const QString fifo = program_.filePath("fifo");
+  const QString other = program_.filePath("other");
+  const QByteArray otherBytes("someone else's file\n");
   if (kind == "folder") QVERIFY(QDir().mkpath(lockPath() + "/inside"));
-  if (kind == "unreadable") {
+  if (kind == "fifo") QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+  if (kind == "linkToFifo") {
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(fifo, lockPath()));
+  }
+  if (kind == "linkToZero") QVERIFY(QFile::link("/dev/zero", lockPath()));
+  if (kind == "linkToFile") {
+    QVERIFY(wbtest::putBytes(other, otherBytes));
+    QVERIFY(QFile::link(other, lockPath()));
+  }
+  if (kind == "dangling") QVERIFY(QFile::link(other, lockPath()));
+  if (kind == "unreadable" || kind.startsWith("foreign")) {
     const QByteArray dead = QByteArray::number(deadProcessId()) + "\nqv26wb\n" +
                             QSysInfo::machineHostName().toUtf8() + "\n";
     QVERIFY(wbtest::putBytes(lockPath(), dead));
-    QVERIFY(wbtest::setMode(lockPath(), 0));
+  }
+  if (kind == "unreadable") QVERIFY(wbtest::setMode(lockPath(), 0));
+  if (kind.startsWith("foreign")) {
+    QCOMPARE(::chown(lock.constData(), 4242, 4242), 0);
+    QVERIFY(wbtest::setMode(lockPath(), kind == "foreign0644" ? 0644 : 0600));
   }
   if (kind == "otherHost") {
     QVERIFY(wbtest::putBytes(lockPath(), "4242\nqv26wb\nanother-machine\nother-id\nother-boot\n"));
   }
-  // A child, so that the superuser's overrides do not read the mode-0 lock.
+  // A child, so that the superuser's overrides do not open what the user cannot.
   Holder holder;
-  holder.process->setChildProcessModifier(&wbtest::dropFileOverrides);
-  startHolder(holder);
-  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray(lockTaken ? "won" : "won unguarded"));
-  if (lockTaken) {
-    wb::SingleInstance second(storedPath());
-    QVERIFY(!second.acquire());  // and the lock it took is a real one
-  }
-  holder.process->closeWriteChannel();
-  QVERIFY(holder.process->waitForFinished());
+  QElapsedTimer timer;
+  timer.start();
+  startHolder(holder, {.withoutOverrides = true});
+  QCOMPARE(wbtest::awaitLine(*holder.process), verdict);
+  QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+  wb::SingleInstance second(storedPath());
+  QVERIFY(!second.acquire());  // and the lock it took is a real one
+  endHolder(holder);
   QCOMPARE(holder.process->exitCode(), 0);
   if (kind == "folder") QVERIFY(QFileInfo(lockPath()).isDir());
-  if (kind == "otherHost") QVERIFY(!QFile::exists(lockPath()));
+  if (kind == "fifo") QVERIFY(QFileInfo(lockPath()).exists() && !QFileInfo(lockPath()).isFile());
+  if (kind == "linkToFile") QCOMPARE(wbtest::fileBytes(other), otherBytes);
+  if (kind == "dangling") QVERIFY(!QFileInfo::exists(other));  // nothing made through the link
+  if (kind.startsWith("link") || kind == "dangling") QVERIFY(QFileInfo(lockPath()).isSymLink());
+}
+
+// A folder made read-only after the lock file was made: the lock file is
+// opened for reading and locked, so the folder cannot hand out a second
+// window even without the runtime lock.
+void SingleInstanceTest::readOnlyLockFileStillLocks() {
+  if (!wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: file modes bind no child here");
+  }
+  { verifyFree(); }  // makes the lock file
+  QVERIFY(wbtest::setMode(lockPath(), 0444));
+  QVERIFY(wbtest::setMode(program_.path(), 0555));
+  Holder first;
+  startHolder(first, {.withoutOverrides = true, .withoutRuntime = true});
+  QCOMPARE(wbtest::awaitLine(*first.process), QByteArray("won beside"));
+  Holder second;
+  startHolder(second, {.withoutOverrides = true, .withoutRuntime = true});
+  QCOMPARE(wbtest::awaitLine(*second.process), QByteArray("lost"));
+  QVERIFY(second.process->waitForFinished());
+  endHolder(first);
+}
+
+// The first start finds the folder read-only and no lock file: it can only
+// take the runtime lock. The folder is made writable again while it runs;
+// the next start makes the lock beside the file, but the runtime lock still
+// refuses it.
+void SingleInstanceTest::folderReadOnlyThenWritableGivesOneWinner() {
+  if (!wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: file modes bind no child here");
+  }
+  QVERIFY(wbtest::setMode(program_.path(), 0555));
+  Holder first;
+  startHolder(first, {.withoutOverrides = true});
+  QCOMPARE(wbtest::awaitLine(*first.process), QByteArray("won runtime"));
+  QVERIFY(!QFile::exists(lockPath()));
+  QVERIFY(wbtest::setMode(program_.path(), 0700));
+  Holder second;
+  startHolder(second, {.withoutOverrides = true});
+  QCOMPARE(wbtest::awaitLine(*second.process), QByteArray("lost"));
+  QVERIFY(second.process->waitForFinished());
+  endHolder(first);
+  verifyFree();  // and the refused start left nothing held
+}
+
+// No lock beside the file and no private runtime folder: the program still
+// starts, unguarded, rather than lock the user out.
+void SingleInstanceTest::noLockAnywhereRunsUnguarded() {
+  Holder holder;
+  const QString gone = program_.filePath("gone/qv26kz");
+  holder.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("XDG_RUNTIME_DIR");
+  holder.process->setProcessEnvironment(environment);
+  holder.process->start(QCoreApplication::applicationFilePath(), {"--hold-lock", gone});
+  QVERIFY(holder.process->waitForStarted());
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("won unguarded"));
+  endHolder(holder);
 }
 
 void SingleInstanceTest::simultaneousStartsHaveOneWinner_data() {
@@ -264,9 +484,11 @@ void SingleInstanceTest::simultaneousStartsHaveOneWinner() {
     if (staleLock) {
       const QByteArray dead = QByteArray::number(deadProcessId()) + "\nqv26wb\n";
       QVERIFY(wbtest::putBytes(lockPath(), torn ? QByteArray() : dead));
+    } else {
+      QFile::remove(lockPath());
     }
     std::vector<Holder> holders(static_cast<size_t>(starts));
-    for (Holder& holder : holders) startHolder(holder, true);
+    for (Holder& holder : holders) startHolder(holder, {.waitForGo = true});
     for (Holder& holder : holders) {
       QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("ready"));
     }
@@ -274,19 +496,29 @@ void SingleInstanceTest::simultaneousStartsHaveOneWinner() {
     int winners = 0;
     for (Holder& holder : holders) {
       holder.verdict = wbtest::awaitLine(*holder.process);
-      QVERIFY2(holder.verdict == "won" || holder.verdict == "lost", holder.verdict.constData());
-      winners += holder.verdict == "won";
+      QVERIFY2(holder.verdict == kWonBoth || holder.verdict == "lost", holder.verdict.constData());
+      winners += holder.verdict == kWonBoth;
     }
     QCOMPARE(winners, 1);
-    for (Holder& holder : holders) {
-      holder.process->closeWriteChannel();
-      QVERIFY(holder.process->waitForFinished());
-    }
-    QVERIFY(!QFile::exists(lockPath()));
+    for (Holder& holder : holders) endHolder(holder);
+    verifyFree();
   }
 }
 
 namespace {
+
+QByteArray verdictOf(const wb::SingleInstance& instance) {
+  if (!instance.holdsLock()) return "won unguarded";
+  QByteArray verdict("won");
+  if (instance.guardsFolder()) verdict += " beside";
+  // Held unless it could not be made: the lock beside alone cannot hold it.
+  const QString runtime = wb::SingleInstance::runtimeLockPath(QCoreApplication::arguments()[2]);
+  if (!runtime.isEmpty()) {
+    wb::FileLock probe;
+    if (probe.take(runtime) == wb::FileLock::Result::Held) verdict += " runtime";
+  }
+  return verdict;
+}
 
 // The child role: try the lock once, say how it went, and hold it until
 // the parent closes our input. "--wait-for-go" first waits for a line, so
@@ -299,7 +531,7 @@ int holdLockChild(const QStringList& arguments) {
   }
   wb::SingleInstance instance(arguments[2]);
   const bool won = instance.acquire();
-  std::cout << (won ? (instance.holdsLock() ? "won" : "won unguarded") : "lost") << std::endl;
+  std::cout << (won ? verdictOf(instance).constData() : "lost") << std::endl;
   if (!won) return 1;
   while (std::getline(std::cin, line)) {
   }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -13,10 +14,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/native_path.h"
 #include "app/stored_figures.h"
 #include "tests/app/storage/storage_testkit.h"
 #include "tests/support/file_overrides.h"
@@ -36,6 +41,15 @@ QByteArray utf8(const QString& text) { return text.toUtf8(); }
 // when a paste was cut inside the character.
 QString halfAnEmoji() { return QStringLiteral("401") + QChar(0xD83D); }
 QString anEmoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }
+
+// The text as an editor saves it in "Unicode": UTF-16 after a byte-order mark.
+QByteArray utf16(const char* text, bool bigEndian) {
+  QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+  for (const char* c = text; *c != 0; ++c) {
+    bytes += bigEndian ? QByteArray(1, '\0') + *c : QByteArray(1, *c) + '\0';
+  }
+  return bytes;
+}
 
 // Megabytes of digits on one line: the reader must not follow them.
 QByteArray digitLine(qsizetype size) { return QByteArray(size, '7'); }
@@ -75,6 +89,20 @@ QByteArray newFileOf(qint64 pid, const QString& folder) {
   return QByteArray("<no new file open>");
 }
 
+// Every name in a folder as the system gives it (Qt leaves out names that
+// are not UTF-8).
+QList<QByteArray> nativeEntries(const QByteArray& folder) {
+  QList<QByteArray> names;
+  if (DIR* listing = ::opendir(folder.constData())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const QByteArray name(entry->d_name);
+      if (name != "." && name != "..") names << name;
+    }
+    ::closedir(listing);
+  }
+  return names;
+}
+
 QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                 QDir::NoDotAndDotDot);
@@ -91,6 +119,11 @@ class StoredFiguresTest : public QObject {
   void writesTextsAsShown();
   void readsStoredFile_data();
   void readsStoredFile();
+  void marksLinesThatAreNotFigures_data();
+  void marksLinesThatAreNotFigures();
+  void readsAndWritesInAFolderOfAnyName_data();
+  void readsAndWritesInAFolderOfAnyName();
+  void savesNothingWithoutAFolder();
   void readsWhatIsNotAFile_data();
   void readsWhatIsNotAFile();
   void readsUnreadableFile();
@@ -101,6 +134,9 @@ class StoredFiguresTest : public QObject {
   void linkMadeDuringSaveIsLeftAlone();
   void keepsPermissions_data();
   void keepsPermissions();
+  void keepsOwnerAndGroup_data();
+  void keepsOwnerAndGroup();
+  void removesOnlyLeftoverSaves();
   void createsMissingFileForItsOwner();
   void failedWriteKeepsPreviousFile();
   void killDuringSaveKeepsPreviousFile();
@@ -202,6 +238,28 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("CR only") << QByteArray("3600\r2900\r") << "3600" << "2900";
   QTest::newRow("LF only") << QByteArray("3600\n2900\n") << "3600" << "2900";
   QTest::newRow("LF CR is two line ends") << QByteArray("3600\n\r2900\r\n") << "3600" << "";
+  // A file converted to CR LF twice, or three times.
+  QTest::newRow("CR CR LF") << QByteArray("4012\r\r\n3125\r\r\n") << "4012" << "3125";
+  QTest::newRow("CR CR CR LF") << QByteArray("4012\r\r\r\n3125\r\r\r\n") << "4012" << "3125";
+  QTest::newRow("CR CR without LF is two line ends") << QByteArray("3600\r\r2900\r\r") << "3600"
+                                                     << "";
+  QTest::newRow("blanks between CR and LF end two lines")
+      << QByteArray("3600\r \n2900\r\n") << "3600" << "";
+  // An editor's "Unicode": UTF-16 after its byte-order mark, either way round.
+  QTest::newRow("UTF-16 little-endian") << utf16("4012\r\n3125\r\n", false) << "4012" << "3125";
+  QTest::newRow("UTF-16 big-endian") << utf16("4012\r\n3125\r\n", true) << "4012" << "3125";
+  QTest::newRow("UTF-16, CR CR LF and blanks") << utf16(" 4012 \r\r\n\t3125\r\r\n", false)
+                                               << "4012" << "3125";
+  QTest::newRow("UTF-16, 12.5 and -50") << utf16("12.5\r\n-50", true) << "12" << "-50";
+  QTest::newRow("UTF-16, a byte left over") << utf16("4012\r\n3125", false) + '7' << "4012"
+                                            << "";
+  QTest::newRow("UTF-16, full-width digits") << QByteArray("\xFF\xFE\x14\xFF\r\0\n\0") << ""
+                                             << "";
+  QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF" "4012\r\n3125\r\n")
+                                         << "4012" << "3125";
+  // Without its mark UTF-16 is bytes like any other: no figure in them.
+  QTest::newRow("UTF-16 without a mark") << utf16("4012\r\n3125\r\n", false).mid(2) << ""
+                                         << "";
   QTest::newRow("spaces and tabs around") << QByteArray("  3600 \r\n\t2900\t\r\n") << "3600"
                                           << "2900";
   QTest::newRow("12.5 and 13.5") << QByteArray("12.5\r\n13.5\r\n") << "12" << "14";
@@ -230,7 +288,7 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("sign alone, point alone") << QByteArray("-\r\n.\r\n") << "" << "";
   QTest::newRow("exponent without digits") << QByteArray("1e\r\n2E+\r\n") << "" << "";
   QTest::newRow("NUL inside") << QByteArray("36\0" "00\r\n2900\r\n", 12) << "" << "2900";
-  QTest::newRow("invalid in the locale's encoding") << QByteArray("\xff\xfe\r\n2900\r\n") << ""
+  QTest::newRow("invalid in the locale's encoding") << QByteArray("\xff\xfd\r\n2900\r\n") << ""
                                                     << "2900";
   // An incomplete character reads like any other invalid byte.
   QTest::newRow("figure then an invalid byte") << QByteArray("4012\xff\r\n3125\r\n") << ""
@@ -288,6 +346,110 @@ void StoredFiguresTest::readsStoredFile() {
   QCOMPARE(shown.momentText, moment);
   QVERIFY(!shown.unreadable);
   QCOMPARE(fileBytes(path()), bytes);  // reading never changes the file
+}
+
+// What a close with nothing typed may replace: a file whose two lines are
+// figures (or blank, or missing) is all in the fields; any other is not.
+void StoredFiguresTest::marksLinesThatAreNotFigures_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("notFigures");
+  QTest::newRow("two figures") << QByteArray("3600\r\n2900\r\n") << false;
+  QTest::newRow("empty file") << QByteArray() << false;
+  QTest::newRow("two empty lines") << QByteArray("\r\n\r\n") << false;
+  QTest::newRow("blank lines") << QByteArray("  \r\n\t\r\n") << false;
+  QTest::newRow("one line") << QByteArray("3600\r\n") << false;
+  QTest::newRow("zeros") << QByteArray("0\r\n-0\r\n") << false;
+  QTest::newRow("12.5 reads as 12") << QByteArray("12.5\r\n2900\r\n") << false;
+  QTest::newRow("1e3") << QByteArray("1e3\r\n2900\r\n") << false;
+  QTest::newRow("a third line") << QByteArray("3600\r\n2900\r\nnotes\r\n") << false;
+  QTest::newRow("CR CR LF") << QByteArray("4012\r\r\n3125\r\r\n") << false;
+  QTest::newRow("UTF-16") << utf16("4012\r\n3125\r\n", false) << false;
+  QTest::newRow("abc") << QByteArray("abc\r\n2900\r\n") << true;
+  QTest::newRow("moment not a figure") << QByteArray("3600\r\n2900 lbs\r\n") << true;
+  QTest::newRow("99999") << QByteArray("3600\r\n99999\r\n") << true;
+  QTest::newRow("too long for the field") << QByteArray("12345\r\n2900\r\n") << true;
+  QTest::newRow("an invalid byte") << QByteArray("4012\xff\r\n3125\r\n") << true;
+  QTest::newRow("UTF-16 without a mark") << utf16("4012\r\n3125\r\n", false).mid(2) << true;
+  QTest::newRow("a line beyond the line limit")
+      << QByteArray(wb::storedFiguresLineLimit + 1, '1') + "\r\n2900\r\n" << true;
+  QTest::newRow("second line beyond the scan limit")
+      << QByteArray("3600\r\n") + QByteArray(wb::storedFiguresScanLimit, ' ') + "2900\r\n" << true;
+  // Cut right after the CRs of CR CR LF: the next line was never seen.
+  QTest::newRow("cut between CR CR and LF")
+      << QByteArray(wb::storedFiguresScanLimit - 6, ' ') + "3600\r\r\n2900\r\n" << true;
+  QTest::newRow("file ends in CR CR") << QByteArray("3600\r\r") << false;
+}
+
+void StoredFiguresTest::marksLinesThatAreNotFigures() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, notFigures);
+  QVERIFY(putBytes(path(), bytes));
+  const wb::StoredFigures shown = wb::readStoredFigures(path(), wbtest::kBasicFieldLength);
+  QCOMPARE(shown.notFigures, notFigures);
+  QVERIFY(!shown.unreadable);
+  QCOMPARE(shown.keepUntilTyped(), notFigures);
+}
+
+// A folder whose name is not UTF-8 (Shift_JIS from a Windows archive, a
+// Latin-1 byte) is still that folder, byte for byte: the file is read from
+// it and written into it, and into no other folder.
+void StoredFiguresTest::readsAndWritesInAFolderOfAnyName_data() {
+  QTest::addColumn<QByteArray>("folderName");
+  QTest::newRow("Shift_JIS") << QByteArray("\x93\xfa\x96\x7b\x8c\xea");  // 日本語
+  QTest::newRow("Latin-1") << QByteArray("caf\xe9");
+  QTest::newRow("a lone continuation byte") << QByteArray("a\x80z");
+  QTest::newRow("UTF-8") << QByteArray("\xe6\x97\xa5\xe6\x9c\xac");
+}
+
+void StoredFiguresTest::readsAndWritesInAFolderOfAnyName() {
+  QFETCH(QByteArray, folderName);
+  const QByteArray folder = QFile::encodeName(dir_.path()) + '/' + folderName;
+  QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+  const auto removeFolder = qScopeGuard([&] {
+    for (const char* name : {"/qv26kz", "/qv26kz.lock"}) ::unlink((folder + name).constData());
+    ::rmdir(folder.constData());
+  });
+  const QString path = wb::pathFromNative(folder + "/qv26kz");
+  QCOMPARE(wb::nativePath(path), folder + "/qv26kz");
+  // Two folders Qt would give one name keep names of their own.
+  QVERIFY(wb::pathFromNative(folder) != wb::pathFromNative(folder + "\xff"));
+  const int fd = ::open((folder + "/qv26kz").constData(), O_WRONLY | O_CREAT, 0600);
+  QVERIFY(fd >= 0);
+  QCOMPARE(::write(fd, "4012\r\n3125\r\n", 12), 12);
+  ::close(fd);
+  QVERIFY(wb::fileExists(path));
+  const wb::StoredFigures shown = wb::readStoredFigures(path, wbtest::kBasicFieldLength);
+  QCOMPARE(shown.weightText, QString("4012"));
+  QCOMPARE(shown.momentText, QString("3125"));
+  const wb::SaveResult result = wb::writeStoredFigures(path, "3600", "2900");
+  QVERIFY2(result.saved, qPrintable(result.problem));
+  char bytes[32] = {};
+  const int in = ::open((folder + "/qv26kz").constData(), O_RDONLY);
+  QVERIFY(in >= 0);
+  const ssize_t size = ::read(in, bytes, sizeof bytes);
+  ::close(in);
+  QCOMPARE(QByteArray(bytes, int(size)), QByteArray("3600\r\n2900\r\n"));
+  // Nothing but the stored file in the folder, and no other folder beside it.
+  QCOMPARE(nativeEntries(folder), QList<QByteArray>{"qv26kz"});
+  QCOMPARE(nativeEntries(QFile::encodeName(dir_.path())), QList<QByteArray>{folderName});
+  // A message names the folder with a stand-in for each unreadable byte.
+  QVERIFY(wb::displayPath(path).endsWith("/qv26kz"));
+  QCOMPARE(wb::displayPath(path).contains(QChar::ReplacementCharacter),
+           QString::fromUtf8(folderName).contains(QChar::ReplacementCharacter));
+}
+
+// No folder name from the system: nothing read, nothing written anywhere,
+// and the user is told why.
+void StoredFiguresTest::savesNothingWithoutAFolder() {
+  const wb::StoredFigures shown = wb::readStoredFigures(QString(), wbtest::kBasicFieldLength);
+  QCOMPARE(shown.weightText, QString());
+  QVERIFY(!shown.keepUntilTyped());
+  const bool rootHadOne = QFileInfo::exists("/qv26kz");
+  const wb::SaveResult result = wb::writeStoredFigures(QString(), "3600", "2900");
+  QVERIFY(!result.saved);
+  QVERIFY2(result.problem.contains(QString::fromUtf8("フォルダ")), qPrintable(result.problem));
+  QVERIFY(!QFileInfo::exists("qv26kz"));
+  QCOMPARE(QFileInfo::exists("/qv26kz"), rootHadOne);
 }
 
 void StoredFiguresTest::readsWhatIsNotAFile_data() {
@@ -471,6 +633,89 @@ void StoredFiguresTest::keepsPermissions() {
   QCOMPARE(int(wbtest::modeOf(path())), mode);
   wbtest::setMode(path(), 0600);
   QCOMPARE(fileBytes(path()), QByteArray("3600\r\n2900\r\n"));
+}
+
+// A save keeps the file its owner's: as root (sudo) owner and group, as a
+// user the group where he belongs to it. Needs the superuser to make the
+// users.
+void StoredFiguresTest::keepsOwnerAndGroup_data() {
+  QTest::addColumn<int>("saverUid");  // 0: this process, the superuser
+  QTest::addColumn<QList<gid_t>>("saverGroups");
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("ownerAfter");
+  QTest::addColumn<int>("groupAfter");
+  QTest::newRow("root saves a user's file") << 0 << QList<gid_t>{} << 0640 << 4242 << 4343;
+  QTest::newRow("a user of the file's group saves it")
+      << 4444 << QList<gid_t>{4343} << 0664 << 4444 << 4343;
+  // Not his to set: the file becomes his, as any file he makes, and saved it is.
+  QTest::newRow("a user outside the file's group") << 4444 << QList<gid_t>{} << 0666 << 4444
+                                                   << 4444;
+}
+
+void StoredFiguresTest::keepsOwnerAndGroup() {
+  QFETCH(int, saverUid);
+  QFETCH(QList<gid_t>, saverGroups);
+  QFETCH(int, mode);
+  QFETCH(int, ownerAfter);
+  QFETCH(int, groupAfter);
+  if (!wbtest::runningAsRoot()) QSKIP("only the superuser can make files of other users");
+  // A folder every user may write, inside one every user may enter.
+  QTemporaryDir shared;
+  QVERIFY(wbtest::setMode(shared.path(), 0755));
+  const QString folder = shared.filePath("shared");
+  QVERIFY(QDir().mkdir(folder));
+  QVERIFY(wbtest::setMode(folder, 0777));
+  const QString stored = folder + "/qv26kz";
+  QVERIFY(putBytes(stored, previousBytes));
+  QCOMPARE(::chown(QFile::encodeName(stored).constData(), 4242, 4343), 0);
+  QVERIFY(wbtest::setMode(stored, mode_t(mode)));
+
+  if (saverUid == 0) {
+    const wb::SaveResult result = wb::writeStoredFigures(stored, "3600", "2900");
+    QVERIFY2(result.saved, qPrintable(result.problem));
+  } else {
+    QProcess child;
+    child.setChildProcessModifier([saverUid, saverGroups] {
+      ::setgroups(saverGroups.size(), saverGroups.constData());
+      ::setgid(gid_t(saverUid));
+      ::setuid(uid_t(saverUid));
+    });
+    wbtest::startChild(child, {"--save", stored, "3600", "2900"});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("saved \n"));
+  }
+  struct stat status {};
+  QCOMPARE(::stat(QFile::encodeName(stored).constData(), &status), 0);
+  QCOMPARE(int(status.st_uid), ownerAfter);
+  QCOMPARE(int(status.st_gid), groupAfter);
+  QCOMPARE(int(status.st_mode & 07777), mode);
+  QCOMPARE(fileBytes(stored), QByteArray("3600\r\n2900\r\n"));
+}
+
+// What a save killed between naming its new file and the rename leaves is
+// removed; nothing else beside the file is, however like it it looks.
+void StoredFiguresTest::removesOnlyLeftoverSaves() {
+  const QStringList leftovers{".qv26kz.AbC123", ".qv26kz.000000", ".qv26kz.zzzzzz"};
+  QStringList kept{"qv26kz", "qv26kz.lock", ".qv26kz.AbC12", ".qv26kz.AbC1234", ".qv26kz.AbC12-",
+                   "qv26kz.AbC123", ".qv26kz.AbC123x", "target"};
+  for (const QString& name : leftovers + kept) QVERIFY(putBytes(dir_.filePath(name), "3600\r\n"));
+  QVERIFY(QFile::link(dir_.filePath("target"), dir_.filePath(".qv26kz.Lnk123")));
+  QVERIFY(QDir().mkdir(dir_.filePath(".qv26kz.Dir123")));
+  QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(".qv26kz.Fifo12")).constData(), 0600), 0);
+  kept << ".qv26kz.Lnk123" << ".qv26kz.Dir123" << ".qv26kz.Fifo12";
+  if (wbtest::runningAsRoot()) {
+    QVERIFY(putBytes(dir_.filePath(".qv26kz.Othr12"), "3600\r\n"));
+    QCOMPARE(::chown(QFile::encodeName(dir_.filePath(".qv26kz.Othr12")).constData(), 4242, 4242), 0);
+    kept << ".qv26kz.Othr12";  // another user's save, perhaps under way
+  }
+  wb::removeLeftoverSaves(path());
+  QStringList expected = kept;
+  expected.sort();
+  QStringList remaining = entriesOf(dir_.path());
+  remaining.sort();
+  QCOMPARE(remaining, expected);
+  QCOMPARE(fileBytes(dir_.filePath("target")), QByteArray("3600\r\n"));
+  QDir(dir_.filePath(".qv26kz.Dir123")).removeRecursively();
 }
 
 void StoredFiguresTest::createsMissingFileForItsOwner() {

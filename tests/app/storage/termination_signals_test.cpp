@@ -1,4 +1,4 @@
-// SIGTERM, SIGHUP and the end of the session close the window through its
+// SIGTERM, SIGHUP, SIGINT and the end of the session close the window through its
 // close event (where the real window saves), never from inside the signal
 // handler, and never leave the program waiting on a message box. Windows
 // has no such signals: there the session ends with WM_QUERYENDSESSION.
@@ -82,6 +82,7 @@ class TerminationSignalsTest : public QObject {
   void signalClosesOpenMessageBox();
   void signalFromOutsideSavesAndEnds_data();
   void signalFromOutsideSavesAndEnds();
+  void ignoredInterruptStaysIgnored();
 #endif
 #ifdef Q_OS_WIN
   void sessionEndFromWindowsSavesAndEnds_data();
@@ -204,17 +205,22 @@ void TerminationSignalsTest::signalFromOutsideSavesAndEnds_data() {
   QTest::addColumn<bool>("withBox");
   QTest::newRow("SIGTERM") << SIGTERM << false;
   QTest::newRow("SIGHUP") << SIGHUP << false;
+  QTest::newRow("SIGINT (Ctrl+C in its terminal)") << SIGINT << false;
   QTest::newRow("SIGTERM while a message box is open") << SIGTERM << true;
+  QTest::newRow("SIGINT while a message box is open") << SIGINT << true;
 }
 
-// Another process ends the program (a shutdown, a closed terminal): the
-// window saves and the program ends normally, not killed by the signal.
+// Another process ends the program (a shutdown, a closed terminal, Ctrl+C
+// in the terminal): the window saves and the program ends normally, not
+// killed by the signal. The child starts as a terminal starts a program,
+// every signal at its default.
 void TerminationSignalsTest::signalFromOutsideSavesAndEnds() {
   QFETCH(int, signalNumber);
   QFETCH(bool, withBox);
   QTemporaryDir dir;
   const QString path = dir.filePath("qv26kz");
   QProcess child;
+  child.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
   QStringList arguments{"--window-child", path};
   if (withBox) arguments << "--with-box";
   wbtest::startChild(child, arguments);
@@ -225,6 +231,24 @@ void TerminationSignalsTest::signalFromOutsideSavesAndEnds() {
   QCOMPARE(child.exitCode(), 0);
   QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("closed flagged=1 saved=1"));
   QCOMPARE(wbtest::fileBytes(path), QByteArray("3600\r\n2900\r\n"));
+}
+
+// Started with SIGINT ignored (nohup, a script's background job): a Ctrl+C
+// meant for the script leaves the window open; SIGTERM still closes it.
+void TerminationSignalsTest::ignoredInterruptStaysIgnored() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("qv26kz");
+  QProcess child;
+  child.setChildProcessModifier([] { std::signal(SIGINT, SIG_IGN); });
+  wbtest::startChild(child, {"--window-child", path});
+  QCOMPARE(wbtest::awaitLine(child), QByteArray("ready"));
+  QCOMPARE(::kill(pid_t(child.processId()), SIGINT), 0);
+  QVERIFY(!child.waitForFinished(500));
+  QCOMPARE(wbtest::fileBytes(path), QByteArray("<unreadable>"));
+  QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+  QVERIFY(child.waitForFinished(20000));
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("closed flagged=1 saved=1"));
 }
 #endif
 
