@@ -13,6 +13,7 @@
 
 #include "app/native_path.h"
 #include "engine/conversions.h"
+#include "engine/entry_text.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -204,7 +205,9 @@ bool isWholeNumber(const QString& text) {
 // would cut 12345 to the different figure 1234.
 std::optional<QString> shownFigure(const StoredLine& line, int fieldLength) {
   if (!line) return std::nullopt;
-  const QString text = line->trimmed();
+  // Full-width digits, full stop and minus, which an earlier version wrote
+  // as they were pasted, read as the figure they show.
+  const QString text = QString::fromStdString(halfWidthFigures(line->toStdString())).trimmed();
   if (text.isEmpty()) return QString();
   if (!isWholeNumber(text)) return std::nullopt;
   const std::optional<std::int16_t> value = toInt16(leadingNumber(text.toStdString()));

@@ -186,9 +186,10 @@ void StoredFiguresTest::writesTextsAsShown_data() {
                                         << "29";
   QTest::newRow("warned-about value kept") << "9999" << "1" << QByteArray("9999\r\n1\r\n")
                                            << "9999" << "1";
-  // The locale's encoding (UTF-8 here), not Latin-1 or UTF-16.
+  // The locale's encoding (UTF-8 here), not Latin-1 or UTF-16; full-width
+  // digits are written as the field shows them and read as their figure.
   QTest::newRow("full-width digits") << QStringLiteral("３６") << QStringLiteral("é")
-                                     << utf8(QStringLiteral("３６\r\né\r\n")) << "" << "";
+                                     << utf8(QStringLiteral("３６\r\né\r\n")) << "36" << "";
   QTest::newRow("a whole emoji") << anEmoji() << "3125"
                                  << QByteArray("\xF0\x9F\x98\x80\r\n3125\r\n") << "" << "3125";
   // Each line is encoded on its own: the half stays on its line as one
@@ -253,7 +254,7 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("UTF-16, 12.5 and -50") << utf16("12.5\r\n-50", true) << "12" << "-50";
   QTest::newRow("UTF-16, a byte left over") << utf16("4012\r\n3125", false) + '7' << "4012"
                                             << "";
-  QTest::newRow("UTF-16, full-width digits") << QByteArray("\xFF\xFE\x14\xFF\r\0\n\0") << ""
+  QTest::newRow("UTF-16, full-width digits") << QByteArray("\xFF\xFE\x14\xFF\r\0\n\0", 8) << "4"
                                              << "";
   QTest::newRow("UTF-8 byte-order mark") << QByteArray("\xEF\xBB\xBF" "4012\r\n3125\r\n")
                                          << "4012" << "3125";
@@ -295,7 +296,11 @@ void StoredFiguresTest::readsStoredFile_data() {
                                                << "3125";
   QTest::newRow("figure then an incomplete character")
       << QByteArray("4012\xe3\x81\r\n3125\xe3\r\n") << "" << "";
-  QTest::newRow("full-width digits") << utf8(QStringLiteral("３６００\r\n")) << "" << "";
+  // As an earlier version stored a pasted "４０１２": the figures come back.
+  QTest::newRow("full-width digits") << utf8(QStringLiteral("３６００\r\n２９００\r\n")) << "3600" << "2900";
+  QTest::newRow("full-width minus and stop") << utf8(QStringLiteral("－５０\r\n１２．５\r\n")) << "-50" << "12";
+  QTest::newRow("full-width digits among letters") << utf8(QStringLiteral("３６ａ\r\n2900\r\n")) << ""
+                                                   << "2900";
 
   // Blanks around a figure, however many, are only blanks.
   QTest::newRow("figure then 5000 spaces")
@@ -811,6 +816,13 @@ void StoredFiguresTest::usesTheLocaleCharacterSet() {
   QVERIFY(putBytes(path(), "\x81\x40" "3600\r\n2900\r\n"));
   QCOMPARE(runChild({"--read", path()}, true), QByteArray("weight '3600' moment '2900'\n"));
   QCOMPARE(runChild({"--read", path()}, false), QByteArray("weight '' moment '2900'\n"));
+
+  // Full-width figures as an earlier version stored them: "４０１２" is
+  // 82 53 82 4f 82 50 82 51 in Shift_JIS.
+  QVERIFY(putBytes(path(), "\x82\x53\x82\x4f\x82\x50\x82\x51\r\n3125\r\n"));
+  QCOMPARE(runChild({"--read", path()}, true), QByteArray("weight '4012' moment '3125'\n"));
+  QVERIFY(putBytes(path(), utf8(QStringLiteral("４０１２\r\n３１２５\r\n"))));
+  QCOMPARE(runChild({"--read", path()}, false), QByteArray("weight '4012' moment '3125'\n"));
 }
 
 namespace {
