@@ -1,8 +1,11 @@
 #include "chart/marker_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFont>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPen>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,8 +33,33 @@ struct MarkerFonts {
   QSizeF plusSize{plusText->lineAt(0).horizontalAdvance(),
                   plusText->lineAt(0).ascent() + plusText->lineAt(0).descent()};
   // The "+"'s ink, from the top left of its layout.
-  QRectF plusInk = QFontMetricsF(plus).tightBoundingRect(QStringLiteral("+")).translated(
-      0, plusText->lineAt(0).ascent());
+  QRectF plusInk = inkOf(*plusText, plusSize);
+
+  // Where a layout puts ink, measured on a drawing four times as large:
+  // the face's own metrics of a glyph's bounds differ from platform to
+  // platform, the drawn glyph is what the user sees.
+  static QRectF inkOf(const QTextLayout& text, QSizeF size) {
+    constexpr int kScale = 4;
+    constexpr int kMargin = 2;  // pixels of the layout round it
+    const QSize pixels = ((size + QSizeF(2 * kMargin, 2 * kMargin)) * kScale).toSize();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.scale(kScale, kScale);
+      painter.setPen(Qt::black);
+      text.draw(&painter, QPointF(kMargin, kMargin));
+    }
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) > 127) bounds |= QRect(x, y, 1, 1);
+      }
+    }
+    if (bounds.isEmpty()) return QRectF(QPointF(0, 0), size);
+    return QRectF(QPointF(bounds.topLeft()) / kScale, QSizeF(bounds.size()) / kScale)
+        .translated(-kMargin, -kMargin);
+  }
 };
 
 const MarkerFonts& fonts() {
@@ -44,15 +72,19 @@ const MarkerFonts& fonts() {
 // face's own "×" is no use here: its size and place differ from face to
 // face, and on some it is as wide as a kanji.
 void paintCross(QPainter& painter, const QRectF& plusInk) {
-  // A line's end pixels are part of it: one pixel less keeps the strokes
-  // within the square.
-  const double side = std::max(1.0, std::min(plusInk.width(), plusInk.height()) - 1.0);
-  QRectF square(0, 0, side, side);
-  square.moveCenter(plusInk.center());
+  // Through whole device pixels, which an unsmoothed pen draws as the
+  // pixels right and below them: both strokes are clean diagonals that
+  // share one middle. Their end pixels are part of them (square caps), so
+  // the reach is half the ink less a pixel.
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const auto onPixels = [ratio](double x) { return std::floor(x * ratio) / ratio; };
+  const QPointF middle(onPixels(plusInk.center().x()), onPixels(plusInk.center().y()));
+  const double side = std::min(plusInk.width(), plusInk.height());
+  const double reach = std::max(1.0, std::floor((side * ratio - ratio) / 2)) / ratio;
   painter.save();
-  painter.setPen(QPen(painter.pen().color(), 1.0, Qt::SolidLine, Qt::FlatCap));
-  painter.drawLine(square.topLeft(), square.bottomRight());
-  painter.drawLine(square.bottomLeft(), square.topRight());
+  painter.setPen(QPen(painter.pen().color(), 1.0, Qt::SolidLine, Qt::SquareCap));
+  painter.drawLine(middle + QPointF(-reach, -reach), middle + QPointF(reach, reach));
+  painter.drawLine(middle + QPointF(-reach, reach), middle + QPointF(reach, -reach));
   painter.restore();
 }
 
