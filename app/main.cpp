@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/display_platform.h"
-#include "app/start_up.h"
+#include "app/window/display_platform.h"
+#include "app/window/start_up.h"
 
 int main(int argc, char* argv[]) {
   wb::chooseDisplayPlatform();

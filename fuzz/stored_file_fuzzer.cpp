@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/stored_figures.h"
+#include "app/storage/stored_figures.h"
 #include "tests/support/worked_example.h"
 #include "fuzz/fuzz_check.h"
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "app/sheet_layout.h"
+#include "app/window/sheet_layout.h"
 #include "chart/twips.h"
 
 int main(int argc, char* argv[]) {

@@ -17,9 +17,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/sheet_layout.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_layout.h"
+#include "app/window/start_up.h"
 #include "chart/twips.h"
 
 namespace {

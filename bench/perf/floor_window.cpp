@@ -24,9 +24,9 @@
 #include <string>
 #include <utility>
 
-#include "app/main_window.h"
-#include "app/sheet_layout.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_layout.h"
+#include "app/window/start_up.h"
 #include "bench/perf/key_press_rounds.h"
 #include "chart/chart_face.h"
 #include "chart/chart_tables.h"

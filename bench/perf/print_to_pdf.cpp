@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/printing.h"
-#include "app/sheet_field.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/printing/printing.h"
+#include "app/window/sheet_field.h"
+#include "app/window/start_up.h"
 #include "bench/timing_stats.h"
 #include "tests/support/worked_example.h"
 

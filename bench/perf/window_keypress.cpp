@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
+#include "app/window/start_up.h"
 #include "chart/loading_chart.h"
 #include "bench/perf/key_press_rounds.h"
 #include "tests/support/worked_example.h"

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
 #include "tests/support/sheet_oracle.h"
 
 namespace wbtest {

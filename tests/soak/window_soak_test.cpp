@@ -15,8 +15,8 @@
 #include <deque>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
 #include "tests/app/window/window_harness.h"
 #include "tests/soak/process_memory.h"
 #include "tests/soak/results_oracle.h"

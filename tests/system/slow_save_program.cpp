@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "app/start_up.h"
-#include "app/stored_figures.h"
+#include "app/window/start_up.h"
+#include "app/storage/stored_figures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Windows icon file (.ico) of the window icon: both pictures as 16-colour
 // bitmaps with a transparency mask, the form every Windows version reads.
-// windows_icon_file writes app/resources/qv26wb.ico with it, and the icon
+// windows_icon_file writes app/printing/resources/qv26wb.ico with it, and the icon
 // test checks the committed file against the pictures it came from.
 
 #include <QByteArray>

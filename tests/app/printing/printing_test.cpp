@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/printing.h"
+#include "app/printing/printing.h"
 #include "tests/support/gui_test.h"
 
 namespace {

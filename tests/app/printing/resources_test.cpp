@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/app_resources.h"
+#include "app/printing/app_resources.h"
 #include "tests/app/printing/icon_file.h"
 #include "tests/support/gui_test.h"
 
@@ -116,7 +116,7 @@ class ResourcesTest : public wbtest::GuiTest {
     QVERIFY(onlyOpaqueOrClear(small));
   }
 
-  // The icon Explorer shows for qv26wb.exe (app/resources/qv26wb.ico, put in
+  // The icon Explorer shows for qv26wb.exe (app/printing/resources/qv26wb.ico, put in
   // by the resource script) is the window icon, both sizes, pixel for pixel.
   void windowsIconFileHoldsTheWindowIcon() {
     QFile file(QStringLiteral(WB_WINDOWS_ICON_FILE));
@@ -127,7 +127,7 @@ class ResourcesTest : public wbtest::GuiTest {
         icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
         icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32)};
     QVERIFY2(committed == wbtest::iconFileBytes(pictures),
-             "stale: run windows_icon_file app/resources/qv26wb.ico");
+             "stale: run windows_icon_file app/printing/resources/qv26wb.ico");
     // Read back by an independent reader, each size with its transparency.
     QBuffer buffer(&committed);
     QImageReader reader(&buffer, "ico");

@@ -1,7 +1,7 @@
 // Not a test: writes the Windows icon file of the window icon, the one the
-// resource script app/resources/qv26wb.rc puts into qv26wb.exe. Run it after
+// resource script app/printing/resources/qv26wb.rc puts into qv26wb.exe. Run it after
 // changing either airliner picture:
-//   build/tests/app/printing/windows_icon_file app/resources/qv26wb.ico
+//   build/tests/app/printing/windows_icon_file app/printing/resources/qv26wb.ico
 
 #include <QApplication>
 #include <QFile>
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "app/app_resources.h"
+#include "app/printing/app_resources.h"
 #include "tests/app/printing/icon_file.h"
 
 int main(int argc, char** argv) {

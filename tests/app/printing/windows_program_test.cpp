@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "app/app_resources.h"
+#include "app/printing/app_resources.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/single_instance.h"
+#include "app/storage/single_instance.h"
 #include "tests/app/storage/storage_testkit.h"
 #include "tests/support/file_overrides.h"
 

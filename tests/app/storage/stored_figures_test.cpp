@@ -21,8 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/native_path.h"
-#include "app/stored_figures.h"
+#include "app/storage/native_path.h"
+#include "app/storage/stored_figures.h"
 #include "tests/app/storage/storage_testkit.h"
 #include "tests/support/file_overrides.h"
 #include "tests/support/worked_example.h"

@@ -19,8 +19,8 @@
 #include <windows.h>
 #endif
 
-#include "app/stored_figures.h"
-#include "app/termination_signals.h"
+#include "app/storage/stored_figures.h"
+#include "app/storage/termination_signals.h"
 #include "tests/app/storage/storage_testkit.h"
 
 namespace {

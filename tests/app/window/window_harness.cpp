@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "app/start_up.h"
+#include "app/window/start_up.h"
 
 namespace wbtest {
 namespace {

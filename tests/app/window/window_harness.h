@@ -10,9 +10,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
-#include "app/warning_box.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
+#include "app/window/warning_box.h"
 #include "tests/support/gui_test.h"
 
 namespace wbtest {

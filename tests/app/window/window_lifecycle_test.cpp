@@ -13,9 +13,9 @@
 
 #include <limits>
 
-#include "app/app_resources.h"
-#include "app/sheet_layout.h"
-#include "app/start_up.h"
+#include "app/printing/app_resources.h"
+#include "app/window/sheet_layout.h"
+#include "app/window/start_up.h"
 #include "chart/loading_chart.h"
 #include "chart/twips.h"
 #include "window_harness.h"

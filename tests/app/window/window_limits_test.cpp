@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "app/verdict_flag.h"
+#include "app/window/verdict_flag.h"
 #include "chart/loading_chart.h"
 #include "tests/app/window/window_harness.h"
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/navigation.h"
-#include "app/sheet_layout.h"
+#include "app/window/navigation.h"
+#include "app/window/sheet_layout.h"
 #include "window_harness.h"
 
 namespace wbtest {

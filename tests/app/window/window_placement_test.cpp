@@ -3,8 +3,8 @@
 
 #include <QTest>
 
-#include "app/display_platform.h"
-#include "app/window_placement.h"
+#include "app/window/display_platform.h"
+#include "app/window/window_placement.h"
 
 namespace wb::test {
 

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
-#include "app/start_up.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
+#include "app/window/start_up.h"
 #include "tests/support/worked_example.h"
 
 int main(int argc, char* argv[]) {

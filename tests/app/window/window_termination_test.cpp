@@ -6,7 +6,7 @@
 #include <QTest>
 #include <csignal>
 
-#include "app/termination_signals.h"
+#include "app/storage/termination_signals.h"
 #include "window_harness.h"
 
 namespace wbtest {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/sheet_layout.h"
+#include "app/window/sheet_layout.h"
 #include "chart/load_markers.h"
 #include "chart/loading_chart.h"
 #include "engine/load_sheet.h"

@@ -1,4 +1,4 @@
-#include "app/stored_figures.h"
+#include "app/storage/stored_figures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-#include "app/native_path.h"
+#include "app/storage/native_path.h"
 #include "engine/conversions.h"
 #include "engine/entry_text.h"
 

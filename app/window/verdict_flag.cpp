@@ -1,11 +1,11 @@
-#include "app/verdict_flag.h"
+#include "app/window/verdict_flag.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 
-#include "app/sheet_layout.h"
+#include "app/window/sheet_layout.h"
 #include "chart/chart_tables.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"

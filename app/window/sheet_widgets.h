@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/sheet_layout.h"
+#include "app/window/sheet_layout.h"
 
 class QLabel;
 class QPalette;

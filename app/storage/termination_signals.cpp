@@ -1,4 +1,4 @@
-#include "app/termination_signals.h"
+#include "app/storage/termination_signals.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/printing.h"
+#include "app/printing/printing.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/load_record.h"
+#include "app/printing/load_record.h"
 
 namespace wb {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/stored_lines.h"
+#include "app/storage/stored_lines.h"
 
 namespace wb {
 

@@ -1,4 +1,4 @@
-#include "app/sheet_widgets.h"
+#include "app/window/sheet_widgets.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/app_resources.h"
-#include "app/field_frame.h"
-#include "app/sheet_field.h"
+#include "app/printing/app_resources.h"
+#include "app/window/field_frame.h"
+#include "app/window/sheet_field.h"
 #include "chart/chart_tables.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"

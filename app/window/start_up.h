@@ -5,9 +5,9 @@
 #include <QString>
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/single_instance.h"
-#include "app/warning_box.h"
+#include "app/window/main_window.h"
+#include "app/storage/single_instance.h"
+#include "app/window/warning_box.h"
 
 namespace wb {
 

@@ -1,13 +1,13 @@
-#include "app/navigation.h"
+#include "app/window/navigation.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <utility>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
-#include "app/sheet_layout.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
+#include "app/window/sheet_layout.h"
 #include "engine/entry_limits.h"
 
 namespace wb {

@@ -1,4 +1,4 @@
-#include "app/warning_box.h"
+#include "app/window/warning_box.h"
 
 #include <QMessageBox>
 

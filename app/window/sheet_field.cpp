@@ -1,4 +1,4 @@
-#include "app/sheet_field.h"
+#include "app/window/sheet_field.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "app/sheet_layout.h"
+#include "app/window/sheet_layout.h"
 
 #include <algorithm>
 

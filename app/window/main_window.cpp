@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,13 +7,13 @@
 #include <utility>
 #include <cstdio>
 
-#include "app/app_resources.h"
-#include "app/navigation.h"
-#include "app/sheet_field.h"
-#include "app/stored_figures.h"
-#include "app/window_placement.h"
-#include "app/termination_signals.h"
-#include "app/verdict_flag.h"
+#include "app/printing/app_resources.h"
+#include "app/window/navigation.h"
+#include "app/window/sheet_field.h"
+#include "app/storage/stored_figures.h"
+#include "app/window/window_placement.h"
+#include "app/storage/termination_signals.h"
+#include "app/window/verdict_flag.h"
 #include "chart/loading_chart.h"
 #include "chart/twips.h"
 

@@ -1,6 +1,6 @@
-#include "app/file_lock.h"
+#include "app/storage/file_lock.h"
 
-#include "app/native_path.h"
+#include "app/storage/native_path.h"
 
 #ifdef Q_OS_UNIX
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "app/load_record.h"
+#include "app/printing/load_record.h"
 
 #include <QPainter>
 

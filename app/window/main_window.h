@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/load_record.h"
-#include "app/printing.h"
-#include "app/sheet_widgets.h"
-#include "app/warning_box.h"
+#include "app/printing/load_record.h"
+#include "app/printing/printing.h"
+#include "app/window/sheet_widgets.h"
+#include "app/window/warning_box.h"
 #include "engine/load_sheet.h"
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include "app/field_frame.h"
+#include "app/window/field_frame.h"
 
 #include <QApplication>
 #include <QPainter>

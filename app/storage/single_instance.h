@@ -14,7 +14,7 @@
 
 #include <QString>
 
-#include "app/file_lock.h"
+#include "app/storage/file_lock.h"
 
 namespace wb {
 

@@ -1,4 +1,4 @@
-#include "app/native_path.h"
+#include "app/storage/native_path.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/stored_lines.h"
+#include "app/storage/stored_lines.h"
 
 namespace wb {
 

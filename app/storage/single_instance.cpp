@@ -1,10 +1,10 @@
-#include "app/single_instance.h"
+#include "app/storage/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
 
-#include "app/native_path.h"
+#include "app/storage/native_path.h"
 
 #ifdef Q_OS_UNIX
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "app/start_up.h"
+#include "app/window/start_up.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
-#include "app/display_platform.h"
-#include "app/native_path.h"
-#include "app/stored_figures.h"
-#include "app/termination_signals.h"
+#include "app/window/display_platform.h"
+#include "app/storage/native_path.h"
+#include "app/storage/stored_figures.h"
+#include "app/storage/termination_signals.h"
 #include "chart/japanese_font.h"
 
 namespace wb {

@@ -1,4 +1,4 @@
-#include "app/display_platform.h"
+#include "app/window/display_platform.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/main_window.h"
-#include "app/sheet_field.h"
-#include "app/stored_figures.h"
+#include "app/window/main_window.h"
+#include "app/window/sheet_field.h"
+#include "app/storage/stored_figures.h"
 
 namespace wb {
 

@@ -1,4 +1,4 @@
-#include "app/app_resources.h"
+#include "app/printing/app_resources.h"
 
 #include <QPixmap>
 
@@ -7,9 +7,9 @@ namespace {
 
 // The pictures are compiled in rather than put in a resource file, so the
 // static library needs no resource initialisation in the program that links it.
-#include "app/resources/airliner_16.xpm"
-#include "app/resources/airliner_32.xpm"
-#include "app/resources/pointing_hand.xpm"
+#include "app/printing/resources/airliner_16.xpm"
+#include "app/printing/resources/airliner_32.xpm"
+#include "app/printing/resources/pointing_hand.xpm"
 
 constexpr int kFingertipX = 12;
 constexpr int kFingertipY = 1;
