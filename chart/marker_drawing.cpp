@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include <QFont>
-#include <QImage>
+#include <QFontInfo>
 #include <QPaintDevice>
 #include <QPen>
 #include <QFontMetricsF>
@@ -32,34 +32,9 @@ struct MarkerFonts {
   // Not the line's height(), which is rounded up to whole pixels.
   QSizeF plusSize{plusText->lineAt(0).horizontalAdvance(),
                   plusText->lineAt(0).ascent() + plusText->lineAt(0).descent()};
-  // The "+"'s ink, from the top left of its layout.
-  QRectF plusInk = inkOf(*plusText, plusSize);
-
-  // Where a layout puts ink, measured on a drawing four times as large:
-  // the face's own metrics of a glyph's bounds differ from platform to
-  // platform, the drawn glyph is what the user sees.
-  static QRectF inkOf(const QTextLayout& text, QSizeF size) {
-    constexpr int kScale = 4;
-    constexpr int kMargin = 2;  // pixels of the layout round it
-    const QSize pixels = ((size + QSizeF(2 * kMargin, 2 * kMargin)) * kScale).toSize();
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-      QPainter painter(&image);
-      painter.scale(kScale, kScale);
-      painter.setPen(Qt::black);
-      text.draw(&painter, QPointF(kMargin, kMargin));
-    }
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        if (qAlpha(image.pixel(x, y)) > 127) bounds |= QRect(x, y, 1, 1);
-      }
-    }
-    if (bounds.isEmpty()) return QRectF(QPointF(0, 0), size);
-    return QRectF(QPointF(bounds.topLeft()) / kScale, QSizeF(bounds.size()) / kScale)
-        .translated(-kMargin, -kMargin);
-  }
+  // The "×" of a point outside the envelope spans half the face's size,
+  // as the "+" of most faces does.
+  double crossSide = QFontInfo(plus).pixelSize() / 2.0;
 };
 
 const MarkerFonts& fonts() {
@@ -67,24 +42,23 @@ const MarkerFonts& fonts() {
   return *made;
 }
 
-// A point outside the envelope: a "×" over the square the "+"'s ink spans,
-// about the same middle, in hard one-pixel strokes as the "+" is drawn. The
-// face's own "×" is no use here: its size and place differ from face to
-// face, and on some it is as wide as a kanji.
-void paintCross(QPainter& painter, const QRectF& plusInk) {
+// A point outside the envelope: a "×" of hard one-pixel strokes in the
+// middle of the marker's box, where the "+" stands, as large as a "+". Not
+// the face's own "×": its size and place differ from face to face, and on
+// some it is as wide as a kanji.
+void paintCross(QPainter& painter, const QPointF& middle, double side) {
   // Through whole device pixels, which an unsmoothed pen draws as the
   // pixels right and below them: both strokes are clean diagonals that
   // share one middle. Their end pixels are part of them (square caps), so
-  // the reach is half the ink less a pixel.
+  // the reach is half the side less a pixel.
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   const auto onPixels = [ratio](double x) { return std::floor(x * ratio) / ratio; };
-  const QPointF middle(onPixels(plusInk.center().x()), onPixels(plusInk.center().y()));
-  const double side = std::min(plusInk.width(), plusInk.height());
-  const double reach = std::max(1.0, std::floor((side * ratio - ratio) / 2)) / ratio;
+  const QPointF centre(onPixels(middle.x()), onPixels(middle.y()));
+  const double reach = std::max(1.0, std::floor((side * ratio - 1) / 2)) / ratio;
   painter.save();
   painter.setPen(QPen(painter.pen().color(), 1.0, Qt::SolidLine, Qt::SquareCap));
-  painter.drawLine(middle + QPointF(-reach, -reach), middle + QPointF(reach, reach));
-  painter.drawLine(middle + QPointF(-reach, reach), middle + QPointF(reach, -reach));
+  painter.drawLine(centre + QPointF(-reach, -reach), centre + QPointF(reach, reach));
+  painter.drawLine(centre + QPointF(-reach, reach), centre + QPointF(reach, -reach));
   painter.restore();
 }
 
@@ -123,7 +97,7 @@ void MarkerText::paint(QPainter& painter) const {
   if (!outside_) {
     made.plusText->draw(&painter, at);
   } else {
-    paintCross(painter, made.plusInk.translated(at));
+    paintCross(painter, markerBox_.center(), made.crossSide);
   }
   caption_->draw(&painter, captionBox_.topLeft());
 }
