@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/native_entries.h"
 #include "tests/system/program_run.h"
 
 namespace wb::systemtest {
@@ -33,19 +34,7 @@ namespace {
 
 const QByteArray kStored("4012\r\n3125\r\n");
 
-// Every name in a folder as the system gives it.
-QList<QByteArray> nativeEntries(const QByteArray& folder) {
-  QList<QByteArray> names;
-  if (DIR* listing = ::opendir(folder.constData())) {
-    while (const dirent* entry = ::readdir(listing)) {
-      const QByteArray name(entry->d_name);
-      if (name != "." && name != "..") names << name;
-    }
-    ::closedir(listing);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using wbtest::nativeEntries;
 
 // What lies at /qv26kz, so that a test can tell that nothing wrote it.
 QByteArray rootFile() {

@@ -80,14 +80,7 @@ void LockFaultsTest::initTestCase() {
   QString problem;
   QVERIFY2(display_.start(&problem), qPrintable(problem));
   QVERIFY2(!xdotoolPath().isEmpty(), "xdotool is not installed (Debian package xdotool)");
-  // The very first start on a machine may have to fill font caches.
-  Sandbox sandbox;
-  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
-  ProgramRun warmUp(display_, sandbox);
-  warmUp.start();
-  QVERIFY2(warmUp.waitForMainWindow(), qPrintable(warmUp.exitDescription()));
-  warmUp.sendSignal(SIGTERM);
-  QVERIFY(warmUp.waitForExit());
+  QVERIFY2(warmUpProgram(display_, &problem), qPrintable(problem));
 }
 
 bool LockFaultsTest::startsWithinASecond(ProgramRun& program) {

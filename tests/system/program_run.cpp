@@ -236,6 +236,23 @@ QString ProgramRun::exitDescription() const {
   return QStringLiteral("exit code %1").arg(process_.exitCode());
 }
 
+bool warmUpProgram(const XDisplay& display, QString* problem) {
+  Sandbox sandbox;
+  if (!sandbox.prepare(problem)) return false;
+  ProgramRun warmUp(display, sandbox);
+  warmUp.start();
+  if (!warmUp.waitForMainWindow()) {
+    *problem = QStringLiteral("the first start showed no window: ") + warmUp.exitDescription();
+    return false;
+  }
+  warmUp.sendSignal(SIGTERM);
+  if (!warmUp.waitForExit()) {
+    *problem = QStringLiteral("the first start did not end");
+    return false;
+  }
+  return true;
+}
+
 QByteArray figuresShownAtStart(const XDisplay& display, const Sandbox& sandbox, QString* problem) {
   ProgramRun program(display, sandbox);
   program.start();

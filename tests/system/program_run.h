@@ -120,6 +120,11 @@ class ProgramRun {
   QStringList unexpectedBoxes_;
 };
 
+// Starts the program once in a sandbox of its own and ends it: the very
+// first start on a machine may have to fill font caches, so a test that
+// times a start warms up first.
+bool warmUpProgram(const XDisplay& display, QString* problem);
+
 // What a fresh start of the program shows in txt(0) and txt(1), as the
 // two lines its close writes. The stored file is removed once the window
 // is up, so only the fields can fill it again; the window is closed with

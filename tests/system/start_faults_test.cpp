@@ -77,15 +77,7 @@ class StartFaultsTest : public QObject {
 void StartFaultsTest::initTestCase() {
   QString problem;
   QVERIFY2(display_.start(&problem), qPrintable(problem));
-  // The very first start on a machine may have to fill font caches;
-  // the second is the program's own time.
-  Sandbox sandbox;
-  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
-  ProgramRun warmUp(display_, sandbox);
-  warmUp.start();
-  QVERIFY2(warmUp.waitForMainWindow(), qPrintable(warmUp.exitDescription()));
-  warmUp.sendSignal(SIGTERM);
-  QVERIFY(warmUp.waitForExit());
+  QVERIFY2(warmUpProgram(display_, &problem), qPrintable(problem));
 }
 
 void StartFaultsTest::startsAndShowsStoredFigures_data() {

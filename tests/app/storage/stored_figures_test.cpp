@@ -14,7 +14,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
@@ -26,6 +25,7 @@
 #include "tests/app/storage/storage_testkit.h"
 #include "tests/support/file_overrides.h"
 #include "tests/support/worked_example.h"
+#include "tests/support/native_entries.h"
 
 using wbtest::fileBytes;
 using wbtest::putBytes;
@@ -89,19 +89,7 @@ QByteArray newFileOf(qint64 pid, const QString& folder) {
   return QByteArray("<no new file open>");
 }
 
-// Every name in a folder as the system gives it (Qt leaves out names that
-// are not UTF-8).
-QList<QByteArray> nativeEntries(const QByteArray& folder) {
-  QList<QByteArray> names;
-  if (DIR* listing = ::opendir(folder.constData())) {
-    while (const dirent* entry = ::readdir(listing)) {
-      const QByteArray name(entry->d_name);
-      if (name != "." && name != "..") names << name;
-    }
-    ::closedir(listing);
-  }
-  return names;
-}
+using wbtest::nativeEntries;
 
 QStringList entriesOf(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
