@@ -151,7 +151,8 @@ void ChartMarkersRenderTest::outsidePointIsACross() {
   const wbtest::InkSummary plus = inkInTwips(plusImage, 8144.15, 2864, 120, 195);
   QVERIFY2(cross.count >= 6 * ratio, qPrintable(QString::number(cross.count)));
   // Within the box, where the "+" stands, and about its middle.
-  QCOMPARE(inkInTwips(crossImage, 8144.15, 2864, 120, 195, QMargins(3, 3, 3, 3)).count, cross.count);
+  // (Only a pixel to the right, where the caption begins two pixels on.)
+  QCOMPARE(inkInTwips(crossImage, 8144.15, 2864, 120, 195, QMargins(3, 3, 1, 3)).count, cross.count);
   // Centred in the marker's box, as the "+" is.
   const QPointF offset = inDip(crossImage, cross.centre) - wb::twipsPoint(8144.15 + 60, 2864 + 97.5);
   QVERIFY2(std::abs(offset.x()) <= 1.0 && std::abs(offset.y()) <= 1.5,
