@@ -46,8 +46,6 @@ const QFont& labelFont() {
   return *font;
 }
 
-QColor toColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
-
 QLineF lineInPixels(const ChartLine& line, int width) {
   const double centring = width % 2 == 1 ? kHalfPixel : 0.0;
   QPointF from(line.x1 + centring, line.y1 + centring);

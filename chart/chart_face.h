@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include <QColor>
 #include <QRectF>
 #include <QRegion>
 #include <QTextLayout>
@@ -19,6 +20,9 @@ class QPalette;
 class QString;
 
 namespace wb::chart {
+
+// A colour of the tables as Qt paints it.
+inline QColor toColor(const Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 // The chart area: window-background colour inside a 1-pixel frame in the
 // window-text colour.

@@ -72,18 +72,15 @@ MarkerPlacement place(const LoadPointSource& source) {
 }  // namespace
 
 MarkerSet placeMarkers(const LoadSheet& sheet) {
+  constexpr std::array<std::string_view, kConditionCount> kPrefixes{"ZFW ", "DEP ", "ARR "};
   MarkerSet markers;
-  markers[static_cast<int>(LoadPoint::ZeroFuel)] =
-      place({sheet.zeroFuelWeight, sheet.zeroFuelMoment, sheet.txt[ZeroFuelCg], "ZFW ", false,
-             sheet.zeroFuelPlotted(), isOutside(sheet.judgement(LoadPoint::ZeroFuel).verdict)});
-  markers[static_cast<int>(LoadPoint::Takeoff)] =
-      place({sheet.takeoffWeight, sheet.takeoffMoment, sheet.txt[TakeoffCg], "DEP ",
-             sheet.fuelLoaded == 0, sheet.takeoffPlotted(),
-             isOutside(sheet.judgement(LoadPoint::Takeoff).verdict)});
-  markers[static_cast<int>(LoadPoint::Landing)] =
-      place({sheet.landingWeight, sheet.landingMoment, sheet.txt[LandingCg], "ARR ",
-             sheet.flightFuel == 0.0, sheet.landingPlotted(),
-             isOutside(sheet.judgement(LoadPoint::Landing).verdict)});
+  for (LoadPoint point : kConditions) {
+    const auto index = static_cast<std::size_t>(point);
+    markers[index] = place({conditionWeight(sheet, point), conditionMoment(sheet, point),
+                            sheet.txt[conditionFields(point).cg], kPrefixes[index],
+                            hiddenForWantOfFuel(sheet, point), conditionPlotted(sheet, point),
+                            isOutside(sheet.judgement(point).verdict)});
+  }
   return markers;
 }
 

@@ -190,7 +190,7 @@ void LoadingChart::paintEvent(QPaintEvent* event) {
   // laid: each scale figure and each marker pair within its own clip.
   chart::paintScaleLabels(painter, palette(), exposed, chart::LabelClipping::EachOwn);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(QColor(chart::kDarkRed.red, chart::kDarkRed.green, chart::kDarkRed.blue));
+  painter.setPen(chart::toColor(chart::kDarkRed));
   for (const chart::MarkerText& text : texts_) {
     if (!exposed.intersects(text.area())) continue;
     painter.setClipRect(text.area().adjusted(-1, -1, 1, 1));

@@ -92,19 +92,18 @@ MarkerText::MarkerText(const MarkerPlacement& marker)
 void MarkerText::paint(QPainter& painter) const {
   if (!shown_) return;
   const MarkerFonts& made = fonts();
-  const QSizeF spare = markerBox_.size() - made.plusSize;
-  const QPointF at = markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2;
-  if (!outside_) {
-    made.plusText->draw(&painter, at);
-  } else {
+  if (outside_) {
     paintCross(painter, markerBox_.center(), made.crossSide);
+  } else {
+    const QSizeF spare = markerBox_.size() - made.plusSize;
+    made.plusText->draw(&painter, markerBox_.topLeft() + QPointF(spare.width(), spare.height()) / 2);
   }
   caption_->draw(&painter, captionBox_.topLeft());
 }
 
 void paintMarkers(QPainter& painter, const MarkerSet& markers) {
   painter.save();
-  painter.setPen(QColor(kDarkRed.red, kDarkRed.green, kDarkRed.blue));
+  painter.setPen(toColor(kDarkRed));
   for (const MarkerPlacement& marker : markers) MarkerText(marker).paint(painter);
   painter.restore();
 }

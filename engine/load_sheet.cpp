@@ -220,21 +220,15 @@ void voidWholeSheet(LoadSheet& sheet) {
 
 // A condition has a load point to judge when its moment holds every load's,
 // every entry it is built on is a plain figure, and its marker is not
-// hidden for want of fuel: take-off with no fuel
-// loaded, landing with no flight fuel. A weight that cannot be formed is no
-// point either (judgeLoadPoint says so).
-Judgement judgeCondition(bool hasPoint, double weight, std::int16_t moment) {
-  return hasPoint ? judgeLoadPoint(weight, moment) : Judgement{};
-}
-
+// hidden for want of fuel. A weight that cannot be formed is no point
+// either (judgeLoadPoint says so).
 void judgeConditions(LoadSheet& sheet) {
-  sheet.judgements = {
-      judgeCondition(sheet.zeroFuelPlotted(), sheet.zeroFuelWeight, sheet.zeroFuelMoment),
-      judgeCondition(sheet.takeoffPlotted() && sheet.fuelLoaded != 0, sheet.takeoffWeight,
-                     sheet.takeoffMoment),
-      judgeCondition(sheet.landingPlotted() && sheet.flightFuel != 0.0, sheet.landingWeight,
-                     sheet.landingMoment),
-  };
+  for (LoadCondition condition : kConditions) {
+    const bool hasPoint = conditionPlotted(sheet, condition) && !hiddenForWantOfFuel(sheet, condition);
+    sheet.judgements[static_cast<std::size_t>(condition)] =
+        hasPoint ? judgeLoadPoint(conditionWeight(sheet, condition), conditionMoment(sheet, condition))
+                 : Judgement{};
+  }
 }
 
 // A pass stopped by the guard: the basic empty figures are out of band (or

@@ -182,6 +182,32 @@ inline double conditionWeight(const LoadSheet& sheet, LoadCondition condition) {
   }
   return 0;
 }
+inline std::int16_t conditionMoment(const LoadSheet& sheet, LoadCondition condition) {
+  switch (condition) {
+    case LoadCondition::ZeroFuel: return sheet.zeroFuelMoment;
+    case LoadCondition::Takeoff: return sheet.takeoffMoment;
+    case LoadCondition::Landing: return sheet.landingMoment;
+  }
+  return 0;
+}
+inline bool conditionPlotted(const LoadSheet& sheet, LoadCondition condition) {
+  switch (condition) {
+    case LoadCondition::ZeroFuel: return sheet.zeroFuelPlotted();
+    case LoadCondition::Takeoff: return sheet.takeoffPlotted();
+    case LoadCondition::Landing: return sheet.landingPlotted();
+  }
+  return false;
+}
+// Take-off with no fuel loaded (as a whole number) and landing with no
+// flight fuel have no point on the chart: no marker, no verdict.
+inline bool hiddenForWantOfFuel(const LoadSheet& sheet, LoadCondition condition) {
+  switch (condition) {
+    case LoadCondition::ZeroFuel: return false;
+    case LoadCondition::Takeoff: return sheet.fuelLoaded == 0;
+    case LoadCondition::Landing: return sheet.flightFuel == 0.0;
+  }
+  return false;
+}
 inline constexpr std::array<LoadCondition, kConditionCount> kConditions{
     LoadCondition::ZeroFuel, LoadCondition::Takeoff, LoadCondition::Landing};
 

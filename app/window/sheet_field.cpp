@@ -14,6 +14,8 @@
 
 #include <limits>
 
+#include "chart/chart_face.h"
+
 namespace wb {
 
 namespace {
@@ -155,7 +157,7 @@ void SheetField::showEntryProblem(EntryProblem problem) {
   }
   QPalette marked;
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    marked.setColor(group, QPalette::Text, QColor(192, 0, 0));
+    marked.setColor(group, QPalette::Text, chart::toColor(chart::kDarkRed));
     marked.setColor(group, QPalette::Base, QColor(255, 228, 228));
   }
   setPalette(marked);

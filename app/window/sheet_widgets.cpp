@@ -9,7 +9,7 @@
 #include "app/printing/app_resources.h"
 #include "app/window/field_frame.h"
 #include "app/window/sheet_field.h"
-#include "chart/chart_tables.h"
+#include "chart/chart_face.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
 
@@ -159,8 +159,7 @@ void applyCgLook(SheetField* field, const QPalette& windowPalette, bool outside)
     // White on the chart's dark red, whatever the colour scheme: the field
     // says "outside" by its look as the flag beside it does in words.
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      palette.setColor(group, QPalette::Base,
-                       QColor(chart::kDarkRed.red, chart::kDarkRed.green, chart::kDarkRed.blue));
+      palette.setColor(group, QPalette::Base, chart::toColor(chart::kDarkRed));
       palette.setColor(group, QPalette::Text, Qt::white);
     }
   }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/window/sheet_layout.h"
-#include "chart/chart_tables.h"
+#include "chart/chart_face.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
 
@@ -31,7 +31,7 @@ VerdictFlag::VerdictFlag(LoadCondition condition, int cgFieldTop, QWidget* windo
   setTextFormat(Qt::PlainText);
   setAttribute(Qt::WA_TranslucentBackground);
   QPalette colours = palette();
-  const QColor darkRed(chart::kDarkRed.red, chart::kDarkRed.green, chart::kDarkRed.blue);
+  const QColor darkRed = chart::toColor(chart::kDarkRed);
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     colours.setColor(group, QPalette::WindowText, darkRed);
   }
@@ -46,13 +46,17 @@ void VerdictFlag::showJudgement(const Judgement& judgement, double weight) {
   }
   const QString reason = fromUtf8(verdictText(judgement.verdict));
   const QString sentence = QString::fromStdString(verdictSentence(condition_, weight, judgement));
+  // A key press that leaves the verdict as it was changes nothing here: no
+  // new geometry, tooltip or event for a screen reader.
   if (text() != reason) {
     setText(reason);
+    setAccessibleName(reason);
     placeFor(reason);
   }
-  setAccessibleName(reason);
-  setAccessibleDescription(sentence);
-  setToolTip(sentence);
+  if (toolTip() != sentence) {
+    setAccessibleDescription(sentence);
+    setToolTip(sentence);
+  }
   show();
 }
 
