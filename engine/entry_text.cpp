@@ -1,7 +1,6 @@
 #include "engine/entry_text.h"
 
 #include <array>
-#include <cstdint>
 #include <vector>
 
 namespace wb {
