@@ -26,6 +26,10 @@ struct LoadRecordLine {
 struct LoadRecord {
   QString title;
   QString printedAt;  // local time, yyyy/MM/dd HH:mm
+  // The aircraft chosen by its registration, and the date of its weighing;
+  // both empty when none is chosen (the line is then left blank to write on).
+  QString registration;
+  QString weighingDate;
   std::array<LoadRecordLine, kConditionCount> conditions;
 };
 
