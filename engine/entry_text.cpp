@@ -82,7 +82,9 @@ bool separatesThousands(const std::vector<Character>& text, std::size_t at) {
 
 }  // namespace
 
-EntryProblem entryProblem(std::string_view text) {
+namespace {
+
+EntryProblem asciiProblem(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
@@ -106,11 +108,31 @@ EntryProblem entryProblem(std::string_view text) {
   return minus ? EntryProblem::Negative : EntryProblem::None;
 }
 
+bool hasNonAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A figure that only its full-width digits keep from being one gets a
+// reason of its own: the pilot is told how to type it, not that it is no
+// number.
+EntryProblem entryProblem(std::string_view text) {
+  const EntryProblem problem = asciiProblem(text);
+  if (problem != EntryProblem::NotAFigure || !hasNonAscii(text)) return problem;
+  const std::string halfWidth = halfWidthFigures(text);
+  return asciiProblem(halfWidth) == EntryProblem::NotAFigure ? problem : EntryProblem::FullWidth;
+}
+
 std::string_view entryProblemText(EntryProblem problem) {
   switch (problem) {
     case EntryProblem::None: return {};
     case EntryProblem::NotAFigure: return "数値として読めません";
     case EntryProblem::Negative: return "負の値は使えません";
+    case EntryProblem::FullWidth: return "半角数字で入力してください";
   }
   return {};
 }

@@ -14,6 +14,7 @@ enum class EntryProblem {
   None,        // empty, or a plain figure: digits with at most one full stop
   NotAFigure,  // letters, separators, an exponent, full-width digits, ...
   Negative,    // a plain figure with a minus sign before it
+  FullWidth,   // a figure typed in full-width digits (１７０), as an input method does
 };
 
 // The text with blanks at both ends ignored: empty and plain figures

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/conversions.h"
 
@@ -56,18 +57,22 @@ double alongLine(const EnvelopeCorner& from, const EnvelopeCorner& to, double we
   return from.moment + (weight - from.weight) * (to.moment - from.moment) / (to.weight - from.weight);
 }
 
-double cgOf(double moment, double weight) { return moment * 100.0 / weight; }
+// Hundredths of a pound: outside by noise alone is not outside, so any
+// margin shown is at least a hundredth.
+double shownPounds(double margin) { return std::max(0.01, std::round(margin * 100.0) / 100.0); }
 
-// Two decimals, the full stop in every locale.
-std::string fixedTwo(double value) {
-  char buffer[48];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
-  return {buffer, end};
+// Tenths of moment/100, at least one: a whole moment/100 outside a stated
+// limit is at least a tenth beyond it.
+double shownTenths(double margin) { return std::max(0.1, std::round(margin * 10.0) / 10.0); }
+
+bool onEnvelopeWeights(double weight) {
+  return weight >= kLowestWeight - kNoise && weight <= kMaximumWeight + kNoise;
 }
 
-// A margin is never shown as nothing: outside by noise alone is not
-// outside, so anything shown is at least a hundredth.
-double shownMargin(double margin) { return std::max(0.01, std::round(margin * 100.0) / 100.0); }
+std::string limitSubject(LoadCondition condition, double weight, double moment) {
+  return std::string(conditionShortName(condition)) + "：モーメント/100 " +
+         numberText(moment) + " は " + numberText(weight) + " Lbs での";
+}
 
 }  // namespace
 
@@ -84,20 +89,28 @@ double aftLimitMoment(double weight) {
   return alongLine(kCorners[kAftBottom], kCorners[kAftTop], weight);
 }
 
+StatedLimits statedLimits(double weight) {
+  const double onChart = std::clamp(weight, kLowestWeight, kMaximumWeight);
+  return {std::ceil((forwardLimitMoment(onChart) - kNoise) * 10.0) / 10.0,
+          std::floor((aftLimitMoment(onChart) + kNoise) * 10.0) / 10.0};
+}
+
 Judgement judgeLoadPoint(double weight, double moment) {
   if (!std::isfinite(weight) || !std::isfinite(moment)) return {};
-  if (weight > kMaximumWeight + kNoise) return {Verdict::Heavy, weight - kMaximumWeight, 0};
-  if (weight < kLowestWeight - kNoise) return {Verdict::Light, kLowestWeight - weight, 0};
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  if (weight > kMaximumWeight + kNoise) return {Verdict::Heavy, weight - kMaximumWeight, kNone, kNone};
+  if (weight < kLowestWeight - kNoise) return {Verdict::Light, kLowestWeight - weight, kNone, kNone};
+  // The verdict compares with the exact limits; the stated ones, rounded
+  // towards the inside, only say it in figures.
   const double onChart = std::clamp(weight, kLowestWeight, kMaximumWeight);
-  const double forward = forwardLimitMoment(onChart);
-  if (moment < forward - kNoise) {
-    return {Verdict::Forward, cgOf(forward - moment, weight), cgOf(forward, weight)};
+  const StatedLimits stated = statedLimits(weight);
+  if (moment < forwardLimitMoment(onChart) - kNoise) {
+    return {Verdict::Forward, stated.forward - moment, stated.forward, stated.aft};
   }
-  const double aft = aftLimitMoment(onChart);
-  if (moment > aft + kNoise) {
-    return {Verdict::Aft, cgOf(moment - aft, weight), cgOf(aft, weight)};
+  if (moment > aftLimitMoment(onChart) + kNoise) {
+    return {Verdict::Aft, moment - stated.aft, stated.forward, stated.aft};
   }
-  return {Verdict::Inside, 0, 0};
+  return {Verdict::Inside, 0, stated.forward, stated.aft};
 }
 
 std::string_view conditionCaption(LoadCondition condition) {
@@ -105,6 +118,15 @@ std::string_view conditionCaption(LoadCondition condition) {
     case LoadCondition::ZeroFuel: return "無燃料重量";
     case LoadCondition::Takeoff: return "離陸重量";
     case LoadCondition::Landing: return "着陸重量";
+  }
+  return {};
+}
+
+std::string_view conditionShortName(LoadCondition condition) {
+  switch (condition) {
+    case LoadCondition::ZeroFuel: return "無燃料";
+    case LoadCondition::Takeoff: return "離陸";
+    case LoadCondition::Landing: return "着陸";
   }
   return {};
 }
@@ -121,37 +143,55 @@ std::string_view verdictText(Verdict verdict) {
   return {};
 }
 
+std::string tenthsText(double value) {
+  char buffer[48];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr;
+  return {buffer, end};
+}
+
 std::string marginText(const Judgement& judgement) {
   switch (judgement.verdict) {
     case Verdict::Heavy:
-    case Verdict::Light: return numberText(shownMargin(judgement.margin)) + " Lbs";
+    case Verdict::Light: return numberText(shownPounds(judgement.margin)) + " Lbs";
     case Verdict::Forward:
-    case Verdict::Aft: return fixedTwo(shownMargin(judgement.margin)) + " in";
+    case Verdict::Aft: return tenthsText(shownTenths(judgement.margin));
     case Verdict::NoPoint:
     case Verdict::Inside: break;
   }
   return {};
 }
 
-std::string verdictSentence(LoadCondition condition, double weight, const Judgement& judgement) {
-  const std::string subject =
+std::string verdictSentence(LoadCondition condition, double weight, double moment,
+                            const Judgement& judgement) {
+  const std::string weighs =
       std::string(conditionCaption(condition)) + " " + numberText(weight) + " Lbs";
   const std::string margin = marginText(judgement);
   switch (judgement.verdict) {
     case Verdict::Heavy:
-      return subject + " は最大重量 5500 Lbs を " + margin + " 超えています。";
+      return weighs + " は最大重量 5500 Lbs を " + margin + " 超えています";
     case Verdict::Light:
-      return subject + " は図の最小重量 3400 Lbs を " + margin + " 下回っています。";
+      return weighs + " は図の最小重量 3400 Lbs を " + margin + " 下回っています";
     case Verdict::Forward:
-      return subject + " での重心は前方限界 " + fixedTwo(judgement.limitCg) + " in より " + margin +
-             " 前方にあります。";
+      return limitSubject(condition, weight, moment) + "前方限界 " + tenthsText(judgement.forwardLimit) +
+             " を " + margin + " 下回っています";
     case Verdict::Aft:
-      return subject + " での重心は後方限界 " + fixedTwo(judgement.limitCg) + " in より " + margin +
-             " 後方にあります。";
-    case Verdict::NoPoint:
-    case Verdict::Inside: break;
+      return limitSubject(condition, weight, moment) + "後方限界 " + tenthsText(judgement.aftLimit) +
+             " を " + margin + " 超えています";
+    case Verdict::Inside:
+      return limitSubject(condition, weight, moment) + "前方限界 " + tenthsText(judgement.forwardLimit) +
+             " と後方限界 " + tenthsText(judgement.aftLimit) + " の間にあります";
+    case Verdict::NoPoint: break;
   }
   return {};
+}
+
+std::string limitsSentence(double weight) {
+  if (!std::isfinite(weight) || !onEnvelopeWeights(weight)) {
+    return "限界：重量 3400〜5500 Lbs（最大重量 5500 Lbs）";
+  }
+  const StatedLimits stated = statedLimits(weight);
+  return numberText(weight) + " Lbs での限界：モーメント/100 " + tenthsText(stated.forward) + "〜" +
+         tenthsText(stated.aft) + "、最大重量 5500 Lbs";
 }
 
 }  // namespace wb

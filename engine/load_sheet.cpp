@@ -8,6 +8,7 @@
 #include "engine/cg_lookup.h"
 #include "engine/conversions.h"
 #include "engine/entry_limits.h"
+#include "engine/standing.h"
 #include "engine/station_rules.h"
 
 namespace wb {
@@ -247,15 +248,23 @@ void emptyResults(LoadSheet& sheet) {
   sheet.judgements = {};
 }
 
+// Stopped by the guard: the sheet goes blank if it was not, and the basic
+// figures say which band they must lie in. A blank sheet whose notes stay
+// as they were is left untouched.
+void stopAtGuard(LoadSheet& sheet, SheetView& view) {
+  const bool wasComputed = sheet.guardPassed;
+  const auto notesBefore = sheet.fieldNotes;
+  if (wasComputed) emptyResults(sheet);
+  explainGuard(sheet);
+  if (wasComputed || sheet.fieldNotes != notesBefore) view.showResults(sheet);
+}
+
 }  // namespace
 
 void calcLoad(LoadSheet& sheet, SheetView& view) {
   noteEntryProblems(sheet);
   if (!guardPasses(sheet)) {
-    // A sheet that is blank already stays untouched.
-    if (!sheet.guardPassed) return;
-    emptyResults(sheet);
-    view.showResults(sheet);
+    stopAtGuard(sheet, view);
     return;
   }
   sheet.guardPassed = true;
@@ -274,6 +283,7 @@ void calcLoad(LoadSheet& sheet, SheetView& view) {
     writeCentresOfGravity(sheet);
   }
   judgeConditions(sheet);
+  explainStandings(sheet);
   view.showResults(sheet);
   runStationTests(sheet, view);
 }

@@ -76,6 +76,28 @@ constexpr bool isResultField(int field) {
          std::find(kGreyFields.begin(), kGreyFields.end(), field) == kGreyFields.end();
 }
 
+// Why a condition of a computed sheet has no verdict, in the order the
+// sheet is built: the first that holds is the one named.
+enum class NoVerdictCause {
+  None,                     // the condition is judged
+  EntryNotFigure,           // an entry it is built on is no plain figure
+  LoadOutsideTable,         // a load outside its station's moment table
+  NoFuelLoaded,             // take-off or landing without fuel loaded
+  TaxiAboveFuel,            // the taxi burn above the fuel loaded
+  TakeoffFuelOutsideTable,  // the fuel at take-off outside the fuel table
+  NoFlightBurn,             // landing without a flight burn
+  FlightBurnAboveFuel,      // the flight burn above the fuel at take-off
+  LandingFuelOutsideTable,  // the fuel at landing outside the fuel table
+  WeightNotFormed,          // an entry too large for the sheet's figures
+};
+
+struct NoVerdictReason {
+  NoVerdictCause cause = NoVerdictCause::None;
+  int field = -1;  // the entry, or the derived fuel figure, to look at
+
+  bool operator==(const NoVerdictReason&) const = default;
+};
+
 struct LoadSheet {
   std::array<std::string, kFieldCount> txt;
   std::array<std::string, kGallonLabelCount> gallonLabels;  // Lbl(20) .. Lbl(23)
@@ -149,6 +171,20 @@ struct LoadSheet {
   const Judgement& judgement(LoadCondition condition) const {
     return judgements[static_cast<std::size_t>(condition)];
   }
+  // Why a condition without a verdict has none; None for a judged one and
+  // for every condition of a sheet that shows no standings.
+  std::array<NoVerdictReason, kConditionCount> noVerdict{};
+  const NoVerdictReason& noVerdictReason(LoadCondition condition) const {
+    return noVerdict[static_cast<std::size_t>(condition)];
+  }
+  // Whether the three conditions say where they stand: the sheet is
+  // computed from basic figures that are plain figures in their band.
+  bool standingsShown = false;
+  // The reason beside each field that needs the pilot's eye, UTF-8: a
+  // basic figure out of its band, a load outside its table, a fuel figure
+  // outside the fuel table; empty elsewhere. Entries that are not plain
+  // figures are marked by the window from their own text.
+  std::array<std::string, kFieldCount> fieldNotes{};
 
   // A condition with a point on the chart to stand for: its moment holds
   // every load's, and every entry it is built on reads as a plain figure.

@@ -52,8 +52,11 @@ class EntryTextTest : public QObject {
     QTest::newRow("1,03") << "1,03" << EntryProblem::NotAFigure;
     QTest::newRow("blank inside") << "1 03" << EntryProblem::NotAFigure;
     QTest::newRow("exponent") << "1e3" << EntryProblem::NotAFigure;
-    QTest::newRow("full-width .5") << "．５" << EntryProblem::NotAFigure;
-    QTest::newRow("full-width digits") << "１７０" << EntryProblem::NotAFigure;
+    QTest::newRow("full-width .5") << "．５" << EntryProblem::FullWidth;
+    QTest::newRow("full-width digits") << "１７０" << EntryProblem::FullWidth;
+    QTest::newRow("full-width minus: a figure, but negative") << "－２４" << EntryProblem::FullWidth;
+    QTest::newRow("full-width digits with a letter") << "１７o" << EntryProblem::NotAFigure;
+    QTest::newRow("half- and full-width mixed") << "1７0" << EntryProblem::FullWidth;
     QTest::newRow("two full stops") << "1.2.3" << EntryProblem::NotAFigure;
     QTest::newRow("a full stop alone") << "." << EntryProblem::NotAFigure;
     QTest::newRow("plus sign") << "+5" << EntryProblem::NotAFigure;

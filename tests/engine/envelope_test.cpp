@@ -139,48 +139,58 @@ class EnvelopeTest : public QObject {
     QCOMPARE(wb::judgeLoadPoint(weight, moment).verdict, verdict);
   }
 
-  // The margin: Lbs over the maximum, or inches of CG beyond the limit at
-  // the point's weight.
-  void marginsAndSentences_data() {
+  // The verdict in its word, and said in the sheet's own figures: Lbs
+  // beyond a weight limit, or moment/100 beyond the stated limit at the
+  // point's weight, worked out from the drawn polygon.
+  void wordsAndSentences_data() {
     QTest::addColumn<int>("condition");
     QTest::addColumn<double>("weight");
     QTest::addColumn<double>("moment");
+    QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("margin");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("heavy take-off")
-        << int(wb::LoadCondition::Takeoff) << 5563.0 << 4519.0 << "63 Lbs"
-        << "離陸重量 5563 Lbs は最大重量 5500 Lbs を 63 Lbs 超えています。";
-    QTest::newRow("heavy by a fraction") << int(wb::LoadCondition::Landing) << 5500.4 << 4500.0 << "0.4 Lbs"
-                                         << "着陸重量 5500.4 Lbs は最大重量 5500 Lbs を 0.4 Lbs 超えています。";
-    QTest::newRow("forward take-off")
-        << int(wb::LoadCondition::Takeoff) << 5158.0 << 3921.0 << "1.20 in"
-        << "離陸重量 5158 Lbs での重心は前方限界 77.21 in より 1.20 in 前方にあります。";
-    QTest::newRow("aft zero fuel")
-        << int(wb::LoadCondition::ZeroFuel) << 4902.0 << 4249.0 << "0.64 in"
-        << "無燃料重量 4902 Lbs での重心は後方限界 86.04 in より 0.64 in 後方にあります。";
-    QTest::newRow("light zero fuel")
-        << int(wb::LoadCondition::ZeroFuel) << 3350.0 << 2700.0 << "50 Lbs"
-        << "無燃料重量 3350 Lbs は図の最小重量 3400 Lbs を 50 Lbs 下回っています。";
-    QTest::newRow("inside: none") << int(wb::LoadCondition::ZeroFuel) << 4437.0 << 3461.0 << "" << "";
+    const int zeroFuel = int(wb::LoadCondition::ZeroFuel), takeoff = int(wb::LoadCondition::Takeoff),
+              landing = int(wb::LoadCondition::Landing);
+    QTest::newRow("heavy take-off") << takeoff << 5563.0 << 4519.0 << "重量超過" << "63 Lbs"
+                                    << "離陸重量 5563 Lbs は最大重量 5500 Lbs を 63 Lbs 超えています";
+    QTest::newRow("heavy by a fraction") << landing << 5500.4 << 4500.0 << "重量超過" << "0.4 Lbs"
+                                         << "着陸重量 5500.4 Lbs は最大重量 5500 Lbs を 0.4 Lbs 超えています";
+    QTest::newRow("forward take-off") << takeoff << 5158.0 << 3921.0 << "前方限界外" << "61.7"
+                                      << "離陸：モーメント/100 3921 は 5158 Lbs での前方限界 3982.7 を 61.7 下回っています";
+    QTest::newRow("aft zero fuel") << zeroFuel << 4902.0 << 4249.0 << "後方限界外" << "31.4"
+                                   << "無燃料：モーメント/100 4249 は 4902 Lbs での後方限界 4217.6 を 31.4 超えています";
+    QTest::newRow("aft by one moment/100, stated to a tenth")
+        << takeoff << 5008.0 << 4310.0 << "後方限界外" << "0.7"
+        << "離陸：モーメント/100 4310 は 5008 Lbs での後方限界 4309.3 を 0.7 超えています";
+    QTest::newRow("light zero fuel") << zeroFuel << 3350.0 << 2700.0 << "範囲外" << "50 Lbs"
+                                     << "無燃料重量 3350 Lbs は図の最小重量 3400 Lbs を 50 Lbs 下回っています";
+    QTest::newRow("inside") << zeroFuel << 4437.0 << 3461.0 << "限界内" << ""
+                            << "無燃料：モーメント/100 3461 は 4437 Lbs での前方限界 3321.4 と後方限界 3815.6 の間にあります";
+    QTest::newRow("no point") << landing << qQNaN() << 3500.0 << "判定なし" << "" << "";
   }
-  void marginsAndSentences() {
+  void wordsAndSentences() {
     QFETCH(int, condition);
     QFETCH(double, weight);
     QFETCH(double, moment);
+    QFETCH(QString, word);
     QFETCH(QString, margin);
     QFETCH(QString, sentence);
     const wb::Judgement judgement = wb::judgeLoadPoint(weight, moment);
+    QCOMPARE(qs(wb::verdictText(judgement.verdict)), word);
     QCOMPARE(qs(wb::marginText(judgement)), margin);
-    QCOMPARE(qs(wb::verdictSentence(static_cast<wb::LoadCondition>(condition), weight, judgement)), sentence);
+    QCOMPARE(qs(wb::verdictSentence(static_cast<wb::LoadCondition>(condition), weight, moment, judgement)), sentence);
   }
 
-  void verdictWords() {
-    QCOMPARE(qs(wb::verdictText(Verdict::NoPoint)), QStringLiteral("判定なし"));
-    QCOMPARE(qs(wb::verdictText(Verdict::Inside)), QStringLiteral("限界内"));
-    QCOMPARE(qs(wb::verdictText(Verdict::Heavy)), QStringLiteral("重量超過"));
-    QCOMPARE(qs(wb::verdictText(Verdict::Light)), QStringLiteral("範囲外"));
-    QCOMPARE(qs(wb::verdictText(Verdict::Forward)), QStringLiteral("前方限界外"));
-    QCOMPARE(qs(wb::verdictText(Verdict::Aft)), QStringLiteral("後方限界外"));
+  void limitsAtTheWeight_data() {
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<QString>("limits");
+    QTest::newRow("on the envelope") << 5013.0 << "5013 Lbs での限界：モーメント/100 3847.8〜4313.6、最大重量 5500 Lbs";
+    QTest::newRow("above it") << 5563.0 << "限界：重量 3400〜5500 Lbs（最大重量 5500 Lbs）";
+  }
+  void limitsAtTheWeight() {
+    QFETCH(double, weight);
+    QFETCH(QString, limits);
+    QCOMPARE(qs(wb::limitsSentence(weight)), limits);
   }
 
   // Which conditions a pass judges: those with a load point only.
