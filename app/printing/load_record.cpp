@@ -2,7 +2,11 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include "chart/japanese_font.h"
+#include "engine/conversions.h"
+#include "engine/standing.h"
 
 namespace wb {
 namespace {
@@ -11,36 +15,67 @@ QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString fieldText(const LoadSheet& sheet, int field) { return QString::fromStdString(sheet.txt.at(field)); }
+
 // Rows of the band, in the window's pixels.
-constexpr double kRowHeight = 18;
+constexpr double kRowHeight = 14;
 constexpr double kTitleRowHeight = 22;
-constexpr double kBlanksGap = 16;
+constexpr double kBlanksGap = 12;
 constexpr double kBlanksRowHeight = 26;
+constexpr int kLoadRows = 15;              // a header and fourteen figures
+constexpr int kConditionRows = 1 + 3 * 3;  // a header, three lines a condition
 
-// Columns of the condition table: left edges, and the right edges of the
-// figures, which line up on their last digit.
-constexpr double kCaptionLeft = 0;
-constexpr double kWeightRight = 200;
-constexpr double kMomentRight = 320;
-constexpr double kCgRight = 420;
-constexpr double kVerdictLeft = 460;
+// The loads on the left, the conditions on the right; figures line up on
+// their last digit.
+constexpr double kLoadsCaptionLeft = 0;
+constexpr double kLoadsWeightRight = 200;
+constexpr double kLoadsMomentRight = 290;
+constexpr double kConditionsLeft = 320;
+constexpr double kWeightRight = 150;
+constexpr double kMomentRight = 240;
+constexpr double kCgRight = 310;
+constexpr double kStandingLeft = 330;
+constexpr double kExplanationIndent = 12;
 
-QString verdictWords(const Judgement& judgement) {
-  QString words = fromUtf8(verdictText(judgement.verdict));
-  if (isOutside(judgement.verdict)) {
-    words += QStringLiteral("（") + QString::fromStdString(marginText(judgement)) +
-             QStringLiteral("）");
-  }
-  return words;
+QString takeoffFuelText(const LoadSheet& sheet) {
+  const bool formed = sheet.standingsShown && std::isfinite(sheet.takeoffFuel) &&
+                      sheet.entryProblems[FuelLoaded] == EntryProblem::None &&
+                      sheet.entryProblems[TaxiFuel] == EntryProblem::None;
+  return formed ? QString::fromStdString(numberText(sheet.takeoffFuel)) : QString();
+}
+
+std::vector<LoadRecordItem> loadsOf(const LoadSheet& sheet) {
+  const auto entry = [&](int weight, int moment) {
+    return LoadRecordItem{fromUtf8(entryCaption(weight)), fieldText(sheet, weight),
+                          moment >= 0 ? fieldText(sheet, moment) : QString()};
+  };
+  return {
+      entry(BasicWeight, BasicMoment),
+      entry(Front1Weight, Front1Moment),
+      entry(Front2Weight, Front2Moment),
+      entry(Rear1Weight, Rear1Moment),
+      entry(Rear2Weight, Rear2Moment),
+      entry(NoseCargoWeight, NoseCargoMoment),
+      entry(SeatCargoWeight, SeatCargoMoment),
+      entry(AftCargoWeight, AftCargoMoment),
+      entry(FuelLoaded, -1),
+      {QStringLiteral("ランプ重量"), fieldText(sheet, RampWeight), QString()},
+      entry(TaxiFuel, -1),
+      {QStringLiteral("離陸時燃料"), takeoffFuelText(sheet), fieldText(sheet, TakeoffFuelMoment)},
+      entry(FlightFuel, -1),
+      {QStringLiteral("着陸時残燃料"), fieldText(sheet, LandingFuel), fieldText(sheet, LandingFuelMoment)},
+  };
 }
 
 LoadRecordLine lineFor(const LoadSheet& sheet, LoadCondition condition) {
   const ConditionFields fields = conditionFields(condition);
-  return {fromUtf8(conditionCaption(condition)),
-          QString::fromStdString(sheet.txt[fields.weight]),
-          QString::fromStdString(sheet.txt[fields.moment]),
-          QString::fromStdString(sheet.txt[fields.cg]).trimmed(),
-          verdictWords(sheet.judgement(condition))};
+  LoadRecordLine line{fromUtf8(conditionCaption(condition)), fieldText(sheet, fields.weight),
+                      fieldText(sheet, fields.moment), fieldText(sheet, fields.cg).trimmed(), {}, {}, {}};
+  if (!sheet.standingsShown) return line;
+  line.verdict = fromUtf8(standingWord(sheet, condition));
+  line.explanation = QString::fromStdString(standingSentence(sheet, condition));
+  line.limits = QString::fromStdString(standingLimits(sheet, condition));
+  return line;
 }
 
 void drawRight(QPainter& painter, double right, double top, const QString& text) {
@@ -61,17 +96,46 @@ void paintTitleRow(QPainter& painter, const LoadRecord& record, const QRectF& ar
   painter.drawLine(QPointF(area.left(), row.bottom()), QPointF(area.right(), row.bottom()));
 }
 
-void paintConditionRow(QPainter& painter, double left, double top, const LoadRecordLine& line,
-                       double width) {
-  drawLeft(painter, left + kCaptionLeft, top, kWeightRight - 100, line.caption);
-  drawRight(painter, left + kWeightRight, top, line.weight);
-  drawRight(painter, left + kMomentRight, top, line.moment);
-  drawRight(painter, left + kCgRight, top, line.cg);
-  drawLeft(painter, left + kVerdictLeft, top, width - kVerdictLeft, line.verdict);
+void paintLoads(QPainter& painter, const LoadRecord& record, double left, double top) {
+  const auto row = [&](const LoadRecordItem& item) {
+    drawLeft(painter, left + kLoadsCaptionLeft, top, kLoadsWeightRight - 60, item.caption);
+    drawRight(painter, left + kLoadsWeightRight, top, item.weight);
+    drawRight(painter, left + kLoadsMomentRight, top, item.moment);
+    top += kRowHeight;
+  };
+  row({QStringLiteral("搭載"), QStringLiteral("重量 (Lbs)"), QStringLiteral("モーメント/100")});
+  for (const LoadRecordItem& item : record.loads) row(item);
 }
 
-// Labels with a line to write on after each.
-void paintBlanks(QPainter& painter, const QRectF& row) {
+void paintConditions(QPainter& painter, const LoadRecord& record, double left, double top, double width) {
+  const QFont plain = painter.font();
+  QFont bold = plain;
+  bold.setBold(true);
+  const auto figures = [&](const LoadRecordLine& line) {
+    drawLeft(painter, left, top, kWeightRight - 60, line.caption);
+    drawRight(painter, left + kWeightRight, top, line.weight);
+    drawRight(painter, left + kMomentRight, top, line.moment);
+    drawRight(painter, left + kCgRight, top, line.cg);
+  };
+  figures({QStringLiteral("条件"), QStringLiteral("重量 (Lbs)"), QStringLiteral("モーメント/100"),
+           QStringLiteral("重心 (in)"), {}, {}, {}});
+  drawLeft(painter, left + kStandingLeft, top, width - kStandingLeft, QStringLiteral("判定"));
+  for (const LoadRecordLine& line : record.conditions) {
+    top += kRowHeight;
+    figures(line);
+    painter.setFont(bold);
+    drawLeft(painter, left + kStandingLeft, top, width - kStandingLeft, line.verdict);
+    painter.setFont(plain);
+    const double indent = left + kExplanationIndent;
+    drawLeft(painter, indent, top + kRowHeight, width - kExplanationIndent, line.explanation);
+    drawLeft(painter, indent, top + 2 * kRowHeight, width - kExplanationIndent, line.limits);
+    top += 2 * kRowHeight;
+  }
+}
+
+// Labels with a line to write on after each; the chosen aircraft fills its
+// own line, the others stay blank for the pen.
+void paintBlanks(QPainter& painter, const LoadRecord& record, const QRectF& row) {
   static const std::array<QString, 4> labels{QStringLiteral("登録記号"), QStringLiteral("機長"),
                                              QStringLiteral("区間"), QStringLiteral("署名")};
   const double slot = row.width() / labels.size();
@@ -81,6 +145,12 @@ void paintBlanks(QPainter& painter, const QRectF& row) {
     painter.drawText(label, Qt::AlignLeft | Qt::AlignBottom, labels[i]);
     const double baseline = row.bottom() - 1;
     painter.drawLine(QPointF(left + 62, baseline), QPointF(left + slot - 16, baseline));
+    if (i == 0 && !record.registration.isEmpty()) {
+      QString filled = record.registration;
+      if (!record.weighingDate.isEmpty()) filled += QStringLiteral("（計量日 %1）").arg(record.weighingDate);
+      painter.drawText(QRectF(left + 66, row.top(), slot - 84, row.height() - 3),
+                       Qt::AlignLeft | Qt::AlignBottom, filled);
+    }
   }
 }
 
@@ -90,6 +160,7 @@ LoadRecord makeLoadRecord(const LoadSheet& sheet, const QString& title, const QD
   LoadRecord record;
   record.title = title;
   record.printedAt = printedAt.toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+  record.loads = loadsOf(sheet);
   for (LoadCondition condition : kConditions) {
     record.conditions.at(static_cast<std::size_t>(condition)) = lineFor(sheet, condition);
   }
@@ -97,7 +168,8 @@ LoadRecord makeLoadRecord(const LoadSheet& sheet, const QString& title, const QD
 }
 
 double loadRecordHeight() {
-  return kTitleRowHeight + kRowHeight * (1 + kConditionCount + 1) + kBlanksGap + kBlanksRowHeight;
+  return kTitleRowHeight + kRowHeight * (std::max(kLoadRows, kConditionRows + 1)) + kBlanksGap +
+         kBlanksRowHeight;
 }
 
 void paintLoadRecord(QPainter& painter, const LoadRecord& record, const QRectF& area) {
@@ -105,22 +177,16 @@ void paintLoadRecord(QPainter& painter, const LoadRecord& record, const QRectF& 
   painter.setPen(QPen(Qt::black, 0));
   painter.setBrush(Qt::NoBrush);
   paintTitleRow(painter, record, area);
-  painter.setFont(japaneseFont(9));
-  double top = area.top() + kTitleRowHeight;
-  paintConditionRow(painter, area.left(), top,
-                    {QStringLiteral("条件"), QStringLiteral("重量 (Lbs)"),
-                     QStringLiteral("モーメント/100"), QStringLiteral("重心 (in)"),
-                     QStringLiteral("判定")},
-                    area.width());
-  for (const LoadRecordLine& line : record.conditions) {
-    top += kRowHeight;
-    paintConditionRow(painter, area.left(), top, line, area.width());
-  }
-  top += kRowHeight;
-  drawLeft(painter, area.left(), top, area.width(),
+  painter.setFont(japaneseFont(8));
+  const double top = area.top() + kTitleRowHeight;
+  paintLoads(painter, record, area.left(), top);
+  const double conditionsLeft = area.left() + kConditionsLeft;
+  const double conditionsWidth = area.width() - kConditionsLeft;
+  paintConditions(painter, record, conditionsLeft, top, conditionsWidth);
+  drawLeft(painter, conditionsLeft, top + kRowHeight * kConditionRows, conditionsWidth,
            QStringLiteral("限界: 最大重量 5500 Lbs、重心限界は図の包絡線"));
-  top += kRowHeight + kBlanksGap;
-  paintBlanks(painter, QRectF(area.left(), top, area.width(), kBlanksRowHeight));
+  const double blanksTop = top + kRowHeight * std::max(kLoadRows, kConditionRows + 1) + kBlanksGap;
+  paintBlanks(painter, record, QRectF(area.left(), blanksTop, area.width(), kBlanksRowHeight));
   painter.restore();
 }
 

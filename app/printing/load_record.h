@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "engine/load_sheet.h"
 
@@ -15,12 +16,21 @@ class QPainter;
 
 namespace wb {
 
-struct LoadRecordLine {
-  QString caption;  // 無燃料重量, 離陸重量, 着陸重量
-  QString weight;   // as the sheet shows them; empty when it shows none
+// One row of the loads: an entry or a fuel figure, as the sheet shows it.
+struct LoadRecordItem {
+  QString caption;
+  QString weight;
   QString moment;
-  QString cg;       // the CG text without its leading space, or "---"
-  QString verdict;  // 限界内, the reason with its margin, or 判定なし
+};
+
+struct LoadRecordLine {
+  QString caption;      // 無燃料重量, 離陸重量, 着陸重量
+  QString weight;       // as the sheet shows them; empty when it shows none
+  QString moment;
+  QString cg;           // the CG text without its leading space, or "---"
+  QString verdict;      // the standing: 限界内, the reason, or 判定なし; empty on a blank sheet
+  QString explanation;  // the comparison with its margin, or why there is no verdict
+  QString limits;       // the limits at the condition's weight, when judged
 };
 
 struct LoadRecord {
@@ -30,6 +40,7 @@ struct LoadRecord {
   // both empty when none is chosen (the line is then left blank to write on).
   QString registration;
   QString weighingDate;
+  std::vector<LoadRecordItem> loads;  // basic figures, each load, the fuel figures
   std::array<LoadRecordLine, kConditionCount> conditions;
 };
 

@@ -1,5 +1,6 @@
 #include "app/window/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -95,27 +96,54 @@ void MainWindow::showResults(const LoadSheet& sheet) {
     // Rewriting the same text would drop a selection the user just made.
     if (txt(row.index)->text() != text) txt(row.index)->setText(text);
   }
+  for (const FieldSpec& row : kFields) {
+    txt(row.index)->showNote(QString::fromStdString(sheet.fieldNotes.at(row.index)));
+  }
   for (int caption = kFirstGallonLabel; caption < kFirstGallonLabel + kGallonLabelCount;
        ++caption) {
     setCaptionText(lbl(caption), kCaptions.at(caption), QString::fromStdString(sheet.lbl(caption)));
   }
   chart_->placeMarkers(sheet);
-  showJudgements(sheet);
+  showStandings(sheet);
   if (sheet.guardPassed) emit resultsShown();
 }
 
-// Within limits nothing is added or recoloured: the sheet looks as it
-// always did. Outside, the flag names the reason and the CG field turns
-// white on dark red.
-void MainWindow::showJudgements(const LoadSheet& sheet) {
+SheetField* MainWindow::fieldAtFault(LoadCondition condition, Verdict verdict) const {
+  switch (verdict) {
+    case Verdict::Heavy:
+    case Verdict::Light: return txt(conditionFields(condition).weight);
+    case Verdict::Forward:
+    case Verdict::Aft: return txt(conditionFields(condition).cg);
+    case Verdict::NoPoint:
+    case Verdict::Inside: break;
+  }
+  return nullptr;
+}
+
+// Every condition says where it stands; a figure at fault turns white on
+// dark red, and a screen reader is told when a standing changes.
+void MainWindow::showStandings(const LoadSheet& sheet) {
   for (LoadCondition condition : kConditions) {
     const auto index = static_cast<std::size_t>(condition);
-    const Judgement& judgement = sheet.judgement(condition);
-    flags_[index]->showJudgement(judgement, conditionWeight(sheet, condition));
-    const bool outside = isOutside(judgement.verdict);
-    if (outside == cgOutside_[index]) continue;
-    cgOutside_[index] = outside;
-    applyCgLook(txt(conditionFields(condition).cg), palette(), outside);
+    VerdictFlag* flag = flags_[index];
+    flag->showStanding(sheet);
+    SheetField* red = fieldAtFault(condition, sheet.judgement(condition).verdict);
+    if (red != redField_[index]) {
+      if (redField_[index] != nullptr) applyResultLook(redField_[index], palette(), false);
+      if (red != nullptr) applyResultLook(red, palette(), true);
+      redField_[index] = red;
+    }
+    SheetField* cg = txt(conditionFields(condition).cg);
+    const QString word = sheet.standingsShown ? flag->text() : QString();
+    const QString spoken = word.isEmpty() ? QString() : word + QStringLiteral("：") + flag->explanation();
+    if (cg->accessibleDescription() != spoken) cg->setAccessibleDescription(spoken);
+    if (word == standingWord_[index]) continue;
+    standingWord_[index] = word;
+    if (!word.isEmpty()) {
+      QAccessibleEvent alert(cg, QAccessible::Alert);
+      QAccessible::updateAccessibility(&alert);
+    }
+    emit standingChanged(condition, word);
   }
 }
 
@@ -160,9 +188,8 @@ void MainWindow::saveStoredFigures() {
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange && widgets_.txt[BasicWeight] != nullptr) {
     applySheetColours(widgets_, palette());
-    for (LoadCondition condition : kConditions) {
-      const auto index = static_cast<std::size_t>(condition);
-      if (cgOutside_[index]) applyCgLook(txt(conditionFields(condition).cg), palette(), true);
+    for (SheetField* red : redField_) {
+      if (red != nullptr) applyResultLook(red, palette(), true);
     }
   }
   QWidget::changeEvent(event);

@@ -81,6 +81,9 @@ class MainWindow : public QWidget, public SheetView {
   // After every recalculation that got past its guard (a pass stopped by
   // the guard empties the results and says nothing).
   void resultsShown();
+  // A condition's standing changed (an empty word: the sheet shows none);
+  // a screen reader has just been alerted to it.
+  void standingChanged(wb::LoadCondition condition, const QString& word);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -88,8 +91,11 @@ class MainWindow : public QWidget, public SheetView {
 
  private:
   void saveStoredFigures();
-  // The flags beside the CG fields and the CG fields' colours.
-  void showJudgements(const LoadSheet& sheet);
+  // The standing beside each CG field, the colours of the field at fault,
+  // and the CG field's accessible description.
+  void showStandings(const LoadSheet& sheet);
+  // The field a condition's verdict turns white on dark red, if any.
+  SheetField* fieldAtFault(LoadCondition condition, Verdict verdict) const;
 
   QString storedFiguresPath_;
   bool keepStoredFile_ = false;
@@ -98,7 +104,8 @@ class MainWindow : public QWidget, public SheetView {
   LoadingChart* chart_ = nullptr;
   SheetWidgets widgets_;
   std::array<VerdictFlag*, kConditionCount> flags_{};
-  std::array<bool, kConditionCount> cgOutside_{};
+  std::array<SheetField*, kConditionCount> redField_{};
+  std::array<QString, kConditionCount> standingWord_{};  // as last told
   std::unique_ptr<Navigation> navigation_;
   WarningBoxHook warningBoxHook_;
   PrintFunction print_;

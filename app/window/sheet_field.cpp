@@ -144,27 +144,44 @@ void SheetField::pasteCleaned(const QString& text) {
   insert(QString::fromStdString(cleanPastedText(text.toStdString())));
 }
 
+// Run on every change of the text: whether a note marks the field depends
+// on the field holding anything.
 void SheetField::showEntryProblem(EntryProblem problem) {
-  if (problem == problem_) return;
-  if (problem_ == EntryProblem::None) plainToolTip_ = toolTip();
   problem_ = problem;
-  if (problem == EntryProblem::None) {
+  showMark();
+}
+
+void SheetField::showNote(const QString& note) {
+  if (note == note_) return;
+  note_ = note;
+  showMark();
+}
+
+void SheetField::showMark() {
+  QString reason = note_;
+  if (problem_ != EntryProblem::None) {
+    const std::string_view why = entryProblemText(problem_);
+    reason = QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size()));
+  }
+  const bool marked = !reason.isEmpty() && !(!isReadOnly() && text().isEmpty());
+  if (reason == shownReason_ && marked == marked_) return;
+  if (shownReason_.isEmpty()) plainToolTip_ = toolTip();
+  shownReason_ = reason;
+  setToolTip(reason.isEmpty() ? plainToolTip_ : reason);
+  setAccessibleDescription(reason);
+  if (marked == marked_) return;
+  marked_ = marked;
+  if (!marked) {
     // Back to the window's own colours, as every plain field has them.
     setPalette(QPalette());
-    setToolTip(plainToolTip_);
-    setAccessibleDescription(QString());
     return;
   }
-  QPalette marked;
+  QPalette colours;
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    marked.setColor(group, QPalette::Text, chart::toColor(chart::kDarkRed));
-    marked.setColor(group, QPalette::Base, QColor(255, 228, 228));
+    colours.setColor(group, QPalette::Text, chart::toColor(chart::kDarkRed));
+    colours.setColor(group, QPalette::Base, QColor(255, 228, 228));
   }
-  setPalette(marked);
-  const std::string_view why = entryProblemText(problem);
-  const QString reason = QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size()));
-  setToolTip(reason);
-  setAccessibleDescription(reason);
+  setPalette(colours);
 }
 
 }  // namespace wb

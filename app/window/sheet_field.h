@@ -21,6 +21,12 @@ class SheetField : public QLineEdit {
   // red ground, and a tooltip that says why. None takes the mark away.
   void showEntryProblem(EntryProblem problem);
   EntryProblem entryProblem() const { return problem_; }
+  // The sheet's note on the field (a figure outside its table or band) is
+  // marked the same way, unless the field's own text already is. An entry
+  // not typed yet gets the note as its tooltip but no mark: an empty field
+  // is nothing typed wrong. An empty note takes the mark away.
+  void showNote(const QString& note);
+  bool isMarked() const { return marked_; }
 
  signals:
   // The focus arrived from another control of the window (not merely the
@@ -51,8 +57,13 @@ class SheetField : public QLineEdit {
   int index_;
   // A mouse press right after focus-in would drop the selection just made.
   bool focusCameByMouse_ = false;
+  void showMark();
+
   EntryProblem problem_ = EntryProblem::None;
-  QString plainToolTip_;  // the tooltip of the field while it is not marked
+  QString note_;
+  bool marked_ = false;
+  QString shownReason_;
+  QString plainToolTip_;  // the tooltip the field has of its own
 };
 
 // Focus changes that only follow the window's activation: a modal box

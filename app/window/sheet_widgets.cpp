@@ -153,11 +153,11 @@ SheetWidgets buildSheetWidgets(QWidget* window) {
   return widgets;
 }
 
-void applyCgLook(SheetField* field, const QPalette& windowPalette, bool outside) {
+void applyResultLook(SheetField* field, const QPalette& windowPalette, bool outside) {
   QPalette palette = resultFieldPalette(windowPalette);
   if (outside) {
     // White on the chart's dark red, whatever the colour scheme: the field
-    // says "outside" by its look as the flag beside it does in words.
+    // at fault says "outside" by its look as the flag does in words.
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
       palette.setColor(group, QPalette::Base, chart::toColor(chart::kDarkRed));
       palette.setColor(group, QPalette::Text, Qt::white);

@@ -32,9 +32,10 @@ SheetWidgets buildSheetWidgets(QWidget* window);
 // Run again whenever the window's palette changes.
 void applySheetColours(const SheetWidgets& widgets, const QPalette& windowPalette);
 
-// A CG field's colours: those of a result row, or white on dark red for a
-// condition outside the envelope. Run again after applySheetColours.
-void applyCgLook(SheetField* field, const QPalette& windowPalette, bool outside);
+// A result field's colours: those of a result row, or white on dark red
+// for the figure of a condition outside the envelope (its weight for a
+// weight limit, its CG for a CG limit). Run again after applySheetColours.
+void applyResultLook(SheetField* field, const QPalette& windowPalette, bool outside);
 
 // A caption that sizes itself to its text does so again after a new text.
 void setCaptionText(QLabel* label, const CaptionSpec& row, const QString& text);

@@ -9,6 +9,7 @@
 #include "chart/chart_face.h"
 #include "chart/japanese_font.h"
 #include "chart/twips.h"
+#include "engine/standing.h"
 
 namespace wb {
 namespace {
@@ -30,32 +31,43 @@ VerdictFlag::VerdictFlag(LoadCondition condition, int cgFieldTop, QWidget* windo
   setFont(japaneseFigureFont(9, true));  // the result rows' bold face
   setTextFormat(Qt::PlainText);
   setAttribute(Qt::WA_TranslucentBackground);
-  QPalette colours = palette();
-  const QColor darkRed = chart::toColor(chart::kDarkRed);
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    colours.setColor(group, QPalette::WindowText, darkRed);
-  }
-  setPalette(colours);
   hide();
 }
 
-void VerdictFlag::showJudgement(const Judgement& judgement, double weight) {
-  if (!isOutside(judgement.verdict)) {
+// Within limits in the window's own text colour, which follows the colour
+// scheme; outside in the chart's dark red; no verdict in grey.
+QColor VerdictFlag::inkColour() const {
+  switch (verdict_) {
+    case Verdict::Inside: return parentWidget()->palette().color(QPalette::WindowText);
+    case Verdict::NoPoint: return QColor(128, 128, 128);
+    case Verdict::Heavy:
+    case Verdict::Light:
+    case Verdict::Forward:
+    case Verdict::Aft: break;
+  }
+  return chart::toColor(chart::kDarkRed);
+}
+
+void VerdictFlag::showStanding(const LoadSheet& sheet) {
+  if (!sheet.standingsShown) {
     hide();
     return;
   }
-  const QString reason = fromUtf8(verdictText(judgement.verdict));
-  const QString sentence = QString::fromStdString(verdictSentence(condition_, weight, judgement));
-  // A key press that leaves the verdict as it was changes nothing here: no
-  // new geometry, tooltip or event for a screen reader.
-  if (text() != reason) {
-    setText(reason);
-    setAccessibleName(reason);
-    placeFor(reason);
+  const QString word = fromUtf8(standingWord(sheet, condition_));
+  QString explanation = QString::fromStdString(standingSentence(sheet, condition_));
+  const std::string limits = standingLimits(sheet, condition_);
+  if (!limits.empty()) explanation += QLatin1Char('\n') + QString::fromStdString(limits);
+  verdict_ = sheet.judgement(condition_).verdict;
+  // A key press that leaves the standing as it was changes nothing here:
+  // no new geometry, tooltip or event for a screen reader.
+  if (text() != word) {
+    setText(word);
+    setAccessibleName(word);
+    placeFor(word);
   }
-  if (toolTip() != sentence) {
-    setAccessibleDescription(sentence);
-    setToolTip(sentence);
+  if (toolTip() != explanation) {
+    setAccessibleDescription(explanation);
+    setToolTip(explanation);
   }
   show();
 }
@@ -67,8 +79,8 @@ double VerdictFlag::characterPitch() const {
 
 // Centred on the CG field's row, kept inside the window: the landing row
 // lies near the window's bottom edge.
-void VerdictFlag::placeFor(const QString& reason) {
-  const double height = reason.size() * characterPitch() + 2 * kPaddingPixels;
+void VerdictFlag::placeFor(const QString& word) {
+  const double height = word.size() * characterPitch() + 2 * kPaddingPixels;
   const double rowCentre = twipsToPixels(cgFieldTop_ + kFieldHeightTwips / 2.0);
   const double windowHeight = twipsToPixels(kClientHeightTwips);
   const double top = std::clamp(rowCentre - height / 2, 0.0, windowHeight - height);
@@ -79,7 +91,7 @@ void VerdictFlag::placeFor(const QString& reason) {
 void VerdictFlag::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setFont(font());
-  painter.setPen(palette().color(QPalette::WindowText));
+  painter.setPen(inkColour());
   const double pitch = characterPitch();
   const QString reason = text();
   for (qsizetype i = 0; i < reason.size(); ++i) {

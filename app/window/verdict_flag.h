@@ -1,14 +1,15 @@
 #pragma once
-// The flag beside a condition's CG field when its load point lies outside
-// the envelope: the reason in dark red bold, written top to bottom in the
-// narrow free column between the CG field and the chart's moment figures,
-// with a sentence of the figures and the margin for the tooltip and for a
-// screen reader. Hidden while the condition is inside or has no point, so
-// a loading within limits looks exactly as without it.
+// The standing beside a condition's CG field: 限界内 in the window's text
+// colour, the reason outside the envelope in dark red bold, or 判定なし in
+// grey, written top to bottom in the narrow free column between the CG
+// field and the chart's moment figures. Its tooltip, which a screen
+// reader reads too, gives the comparison in the sheet's figures and the
+// limits at the condition's weight, or why there is no verdict. Hidden
+// while the sheet shows no standing (the guard keeps it blank).
 
 #include <QLabel>
 
-#include "engine/envelope.h"
+#include "engine/load_sheet.h"
 
 namespace wb {
 
@@ -19,8 +20,12 @@ class VerdictFlag : public QLabel {
   // cgFieldTop: the Top of the condition's CG field, twips.
   VerdictFlag(LoadCondition condition, int cgFieldTop, QWidget* window);
 
-  // Shows the reason of an outside judgement, or hides the flag.
-  void showJudgement(const Judgement& judgement, double weight);
+  // Shows the condition's standing on the sheet, or hides the flag.
+  void showStanding(const LoadSheet& sheet);
+
+  // What the pilot reads: the word and what it rests on.
+  QString explanation() const { return toolTip(); }
+  QColor inkColour() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,10 +37,11 @@ class VerdictFlag : public QLabel {
   static constexpr int kWidthTwips = 345;
 
   double characterPitch() const;
-  void placeFor(const QString& reason);
+  void placeFor(const QString& word);
 
   LoadCondition condition_;
   int cgFieldTop_;
+  Verdict verdict_ = Verdict::NoPoint;
 };
 
 }  // namespace wb

@@ -155,8 +155,23 @@ int expectedLeavingRow(const wb::LoadSheet& s) {
 // A pass stopped by the guard: a blank sheet stays as it is; a filled one
 // loses every result, caption and marker and keeps every number.
 QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& after, const RecordingView& view) {
-  if (view.sequence() != (before.guardPassed ? u"R" : u""))
+  // A blank sheet is shown again only when a basic figure's note changed.
+  const bool shown = before.guardPassed || before.fieldNotes != after.fieldNotes;
+  if (view.sequence() != (shown ? u"R" : u""))
     return QStringLiteral("a stopped pass called the view ") + view.sequence();
+  // Only the basic figures carry a note, each when it is a plain figure
+  // out of its band.
+  const std::array<std::pair<double, double>, 2> bands{{{3400, 5500}, {2600, 3600}}};
+  for (int field = 0; field < wb::kFieldCount; ++field) {
+    bool outOfBand = false;
+    if (field < 2 && wbtest::isPlainEntry(after.txt.at(field))) {
+      const double figure = wb::leadingNumber(after.txt.at(field));
+      outOfBand = figure < bands[field].first || figure > bands[field].second;
+    }
+    if (after.fieldNotes.at(field).empty() == outOfBand)
+      return QStringLiteral("a stopped pass noted txt(%1) \"%2\"").arg(field).arg(qs(after.fieldNotes.at(field)));
+  }
+  if (after.standingsShown) return QStringLiteral("a stopped pass shows standings");
   for (int field = 0; field < wb::kFieldCount; ++field) {
     const bool entry = std::find(wb::kEntryFields.begin(), wb::kEntryFields.end(), field) != wb::kEntryFields.end();
     if (entry ? after.txt.at(field) != before.txt.at(field) : !after.txt.at(field).empty())
@@ -178,6 +193,9 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
   numbers.takeoffMomentValid = before.takeoffMomentValid;
   numbers.landingMomentValid = before.landingMomentValid;
   numbers.judgements = before.judgements;
+  numbers.noVerdict = before.noVerdict;
+  numbers.fieldNotes = before.fieldNotes;
+  numbers.standingsShown = before.standingsShown;
   const QStringList changed = wbtest::sheetDifferences(before, numbers);
   return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
 }
@@ -314,6 +332,24 @@ QString leavingProblem(wb::LoadSheet& sheet, int field) {
   return QString();
 }
 
+// A computed sheet's conditions each have a verdict or a reason, never
+// both and never neither; a reason names a field, but for a weight the
+// sheet could not form.
+QString standingProblem(const wb::LoadSheet& sheet) {
+  for (wb::LoadCondition condition : wb::kConditions) {
+    const bool judged = sheet.judgement(condition).verdict != wb::Verdict::NoPoint;
+    const wb::NoVerdictReason& reason = sheet.noVerdictReason(condition);
+    const bool explained = reason.cause != wb::NoVerdictCause::None;
+    if (!sheet.standingsShown && (judged || explained))
+      return QStringLiteral("condition %1 stands on a sheet that shows no standing").arg(int(condition));
+    if (sheet.standingsShown && judged == explained)
+      return QStringLiteral("condition %1: judged %2, reason %3").arg(int(condition)).arg(judged).arg(int(reason.cause));
+    if (explained && reason.field < 0 && reason.cause != wb::NoVerdictCause::WeightNotFormed)
+      return QStringLiteral("condition %1: a reason without its field").arg(int(condition));
+  }
+  return QString();
+}
+
 }  // namespace
 
 class SheetPropertiesTest : public QObject {
@@ -328,6 +364,7 @@ void SheetPropertiesTest::randomEntries() {
   wb::LoadSheet used;  // carries whatever earlier sheets left in it
   int passes = 0, stationWarnings = 0, leavingWarnings = 0;
   std::array<int, 6> verdicts{};  // by wb::Verdict
+  std::array<int, 10> causes{};   // by wb::NoVerdictCause
   for (int n = 0; n < kSheets; ++n) {
     wb::LoadSheet sheet = generate.sheet();
     if (n % 7 == 3) sheet.warned = -1;  // a warning still pending from before
@@ -337,7 +374,9 @@ void SheetPropertiesTest::randomEntries() {
     const auto context = [&] { return QStringLiteral("sheet %1: %2: ").arg(n).arg(shownEntries(before)); };
     const QString problem = passProblem(before, sheet, view);
     if (!problem.isEmpty()) QFAIL(qPrintable(context() + problem));
+    if (const QString standing = standingProblem(sheet); !standing.isEmpty()) QFAIL(qPrintable(context() + standing));
     passes += view.count(ViewCall::Results);
+    for (const wb::NoVerdictReason& reason : sheet.noVerdict) ++causes[static_cast<std::size_t>(reason.cause)];
     for (const wb::Judgement& judgement : sheet.judgements) ++verdicts[static_cast<std::size_t>(judgement.verdict)];
     stationWarnings += view.count(ViewCall::Warning);
 
@@ -347,7 +386,7 @@ void SheetPropertiesTest::randomEntries() {
     const wb::LoadSheet usedBefore = used;
     RecordingView usedView(&used);
     calcLoad(used, usedView);
-    if (view.calls.empty()) {
+    if (!wbtest::guardPasses(before)) {
       const QString stopped = stoppedPassProblem(usedBefore, used, usedView);
       if (!stopped.isEmpty()) QFAIL(qPrintable(context() + QStringLiteral("over a used sheet: ") + stopped));
     } else if (const QStringList leaked = wbtest::sheetDifferences(sheet, used); !leaked.isEmpty()) {
@@ -372,6 +411,10 @@ void SheetPropertiesTest::randomEntries() {
                               wb::Verdict::Forward, wb::Verdict::Aft}) {
     const int seen = verdicts[static_cast<std::size_t>(verdict)];
     QVERIFY2(seen > 10, qPrintable(QStringLiteral("verdict %1: %2").arg(static_cast<int>(verdict)).arg(seen)));
+  }
+  // Every reason for no verdict that plain entries can give.
+  for (std::size_t cause = 1; cause + 1 < causes.size(); ++cause) {
+    QVERIFY2(causes[cause] > 0, qPrintable(QStringLiteral("reason %1 never met").arg(cause)));
   }
 }
 

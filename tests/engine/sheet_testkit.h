@@ -155,6 +155,7 @@ inline QStringList sheetDifferences(const wb::LoadSheet& a, const wb::LoadSheet&
   WBTEST_NUMBER(takeoffMomentValid);
   WBTEST_NUMBER(landingMomentValid);
   WBTEST_NUMBER(warned);
+  WBTEST_NUMBER(standingsShown);
 #undef WBTEST_NUMBER
   for (std::size_t i = 0; i < a.judgements.size(); ++i) {
     if (a.judgements[i].verdict != b.judgements[i].verdict || !sameNumber(a.judgements[i].margin, b.judgements[i].margin))
@@ -162,6 +163,14 @@ inline QStringList sheetDifferences(const wb::LoadSheet& a, const wb::LoadSheet&
                  .arg(i)
                  .arg(static_cast<int>(a.judgements[i].verdict))
                  .arg(static_cast<int>(b.judgements[i].verdict));
+    if (a.noVerdict[i] != b.noVerdict[i])
+      out << QStringLiteral("reason %1: %2 vs %3")
+                 .arg(i)
+                 .arg(static_cast<int>(a.noVerdict[i].cause))
+                 .arg(static_cast<int>(b.noVerdict[i].cause));
+  }
+  for (std::size_t field = 0; field < a.fieldNotes.size(); ++field) {
+    if (a.fieldNotes[field] != b.fieldNotes[field]) out << QStringLiteral("note of txt(%1)").arg(field);
   }
   return out;
 }
