@@ -227,8 +227,10 @@ void EntryLimitsTest::lowBasicWeightSilencesEverything() {
   RecordingView view(&sheet);
   sheet.txt[2] = "999";
   calcLoad(sheet, view);
-  QCOMPARE(view.sequence(), QString());
+  // The blank sheet is shown once, with the basic weight's band; no warning.
+  QCOMPARE(view.sequence(), QStringLiteral("R"));
   QCOMPARE(int(sheet.warned), 0);
+  view.clear();
   // The basic empty weight has no station test, only its leaving test.
   wb::runLeavingTests(sheet, 0, view);
   QCOMPARE(view.sequence(), QString());

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/conversions.h"
 #include "tests/engine/expected_warnings.h"
 #include "tests/engine/sheet_testkit.h"
+#include "tests/support/sheet_oracle.h"
 
 using wbtest::qs;
 using wbtest::RecordingView;
@@ -520,8 +522,19 @@ void LoadSheetTest::guard() {
       blank.gallonLabels = {};
       blank.guardPassed = blank.zeroFuelMomentValid = blank.takeoffMomentValid = blank.landingMomentValid = false;
       blank.judgements = {};
+      blank.noVerdict = {};
+      blank.standingsShown = false;
+      // The figure out of its band says which band.
+      blank.fieldNotes = {};
+      const auto outOfBand = [](const QString& text, double low, double high) {
+        const double figure = wb::leadingNumber(text.toStdString());
+        return wbtest::isPlainEntry(text.toStdString()) && (figure < low || figure > high);
+      };
+      if (outOfBand(weight, 3400, 5500)) blank.fieldNotes[0] = "基本重量は 3400〜5500 Lbs です";
+      if (outOfBand(moment, 2600, 3600)) blank.fieldNotes[1] = "基本モーメント/100 は 2600〜3600 です";
       QCOMPARE(wbtest::sheetDifferences(blank, sheet), QStringList());
-      QCOMPARE(view.sequence(), before.guardPassed ? QStringLiteral("R") : QString());
+      const bool shown = before.guardPassed || before.fieldNotes != sheet.fieldNotes;
+      QCOMPARE(view.sequence(), shown ? QStringLiteral("R") : QString());
       continue;
     }
     QCOMPARE(qs(sheet.txt[16]), zeroFuelWeight);
@@ -599,12 +612,17 @@ void LoadSheetTest::loadWithoutMomentVoidsItsConditions() {
 }
 
 void LoadSheetTest::emptyBasicWeightChangesNothing() {
-  // As at start-up without stored figures: the fresh sheet stays as it is.
+  // As at start-up without stored figures: the fresh sheet stays blank,
+  // and only the empty basic weight says which band it needs.
   wb::LoadSheet sheet = wbtest::sheetWith({{1, "3125"}, {2, "170"}, {18, "600"}});
-  const wb::LoadSheet before = sheet;
+  wb::LoadSheet before = sheet;
   RecordingView view(&sheet);
   calcLoad(sheet, view);
+  before.fieldNotes[0] = "基本重量は 3400〜5500 Lbs です";
   QCOMPARE(wbtest::sheetDifferences(before, sheet), QStringList());
+  QCOMPARE(view.sequence(), QStringLiteral("R"));
+  view.clear();
+  calcLoad(sheet, view);
   QCOMPARE(view.sequence(), QString());
 }
 

@@ -62,7 +62,8 @@ class WindowEntriesTest : public WindowTest {
     QTest::newRow("l70 typed") << 2 << "l70" << false << "l70" << true << notAFigure;
     QTest::newRow("l70 pasted") << 2 << "l70" << true << "l70" << true << notAFigure;
     QTest::newRow("full-width 170 pasted") << 2 << "１７０" << true << "170" << false << "";
-    QTest::newRow("full-width 170 typed") << 2 << "１７０" << false << "１７０" << true << notAFigure;
+    QTest::newRow("full-width 170 typed") << 2 << "１７０" << false << "１７０" << true
+                                          << QStringLiteral("半角数字で入力してください");
     QTest::newRow("blanks around 170 pasted") << 2 << " 170 " << true << "170" << false << "";
     QTest::newRow("1 032 pasted") << 18 << "1 032" << true << "1032" << false << "";
     QTest::newRow("1,032 pasted") << 18 << "1,032" << true << "1032" << false << "";

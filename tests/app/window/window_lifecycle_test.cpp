@@ -224,7 +224,13 @@ void WindowLifecycleTest::fieldLayout() {
   QCOMPARE(txt->focusPolicy(), typed.editable ? Qt::StrongFocus : Qt::ClickFocus);
   const Qt::Alignment horizontal = txt->alignment() & Qt::AlignHorizontal_Mask;
   QCOMPARE(horizontal, typed.centred ? Qt::AlignHCenter : Qt::AlignRight);
-  QCOMPARE(txt->toolTip(), typed.fuelTip ? QString(" 1GAL = 6Lbs ") : QString());
+  // A first start has no basic figures: their fields tell the band they
+  // must lie in.
+  const QString startTip = typed.field == 0   ? QStringLiteral("基本重量は 3400〜5500 Lbs です")
+                           : typed.field == 1 ? QStringLiteral("基本モーメント/100 は 2600〜3600 です")
+                           : typed.fuelTip    ? QStringLiteral(" 1GAL = 6Lbs ")
+                                              : QString();
+  QCOMPARE(txt->toolTip(), startTip);
   QCOMPARE(txt->font().bold(), typed.shown == Shown::Result);
   const QPalette& palette = h.window().palette();
   QCOMPARE(txt->palette().color(QPalette::Text),
