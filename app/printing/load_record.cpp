@@ -1,7 +1,9 @@
 #include "app/printing/load_record.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/japanese_font.h"
@@ -30,12 +32,12 @@ constexpr int kConditionRows = 1 + 3 * 3;  // a header, three lines a condition
 constexpr double kLoadsCaptionLeft = 0;
 constexpr double kLoadsWeightRight = 200;
 constexpr double kLoadsMomentRight = 290;
-constexpr double kConditionsLeft = 320;
+constexpr double kConditionsLeft = 305;
 constexpr double kWeightRight = 150;
 constexpr double kMomentRight = 240;
 constexpr double kCgRight = 310;
 constexpr double kStandingLeft = 330;
-constexpr double kExplanationIndent = 12;
+constexpr double kExplanationIndent = 8;
 
 QString takeoffFuelText(const LoadSheet& sheet) {
   const bool formed = sheet.standingsShown && std::isfinite(sheet.takeoffFuel) &&
@@ -86,6 +88,19 @@ void drawLeft(QPainter& painter, double left, double top, double width, const QS
   painter.drawText(QRectF(left, top, width, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
+// A sentence that would run past the band's edge is set smaller, never cut.
+void drawFitted(QPainter& painter, double left, double top, double width, const QString& text) {
+  const QFont font = painter.font();
+  const double advance = QFontMetricsF(font).horizontalAdvance(text);
+  if (advance > width && font.pixelSize() > 0) {
+    QFont smaller = font;
+    smaller.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * width / advance))));
+    painter.setFont(smaller);
+  }
+  drawLeft(painter, left, top, width, text);
+  painter.setFont(font);
+}
+
 void paintTitleRow(QPainter& painter, const LoadRecord& record, const QRectF& area) {
   const QRectF row(area.left(), area.top(), area.width(), kTitleRowHeight);
   painter.setFont(japaneseFont(9, true));
@@ -93,7 +108,8 @@ void paintTitleRow(QPainter& painter, const LoadRecord& record, const QRectF& ar
   painter.setFont(japaneseFont(9));
   painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("印刷日時 ") + record.printedAt);
-  painter.drawLine(QPointF(area.left(), row.bottom()), QPointF(area.right(), row.bottom()));
+  // The last pixel of the line is the band's last, not the one beyond it.
+  painter.drawLine(QPointF(area.left(), row.bottom()), QPointF(area.right() - 1, row.bottom()));
 }
 
 void paintLoads(QPainter& painter, const LoadRecord& record, double left, double top) {
@@ -127,8 +143,8 @@ void paintConditions(QPainter& painter, const LoadRecord& record, double left, d
     drawLeft(painter, left + kStandingLeft, top, width - kStandingLeft, line.verdict);
     painter.setFont(plain);
     const double indent = left + kExplanationIndent;
-    drawLeft(painter, indent, top + kRowHeight, width - kExplanationIndent, line.explanation);
-    drawLeft(painter, indent, top + 2 * kRowHeight, width - kExplanationIndent, line.limits);
+    drawFitted(painter, indent, top + kRowHeight, width - kExplanationIndent, line.explanation);
+    drawFitted(painter, indent, top + 2 * kRowHeight, width - kExplanationIndent, line.limits);
     top += 2 * kRowHeight;
   }
 }

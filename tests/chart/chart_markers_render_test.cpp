@@ -34,8 +34,14 @@ using wb::LoadPoint;
 // The markers' and captions' dark red, as the loading chart gives it.
 QColor darkRed() { return QColor(192, 0, 0); }
 
+// The worked example's three pairs, typed from their worked table: Top,
+// Left and caption of each marker, the caption 150 right and 40 below.
 wb::MarkerSet workedExampleMarkers() {
-  return wb::placeMarkers(wbtest::recalculated(wbtest::workedExampleSheet()));
+  const auto pair = [](double top, float left, const char* caption) {
+    return wb::MarkerPlacement{true, top, left, caption, false, left + 150.0f, top + 40};
+  };
+  return {pair(4246, 8427.75f, "ZFW  77.97"), pair(2864, 8144.15f, "DEP  78.39"),
+          pair(3584, 8246.35f, "ARR  78.12")};
 }
 
 // Dark red ink in a box given in twips, against the chart area's colour.
@@ -278,8 +284,11 @@ void ChartMarkersRenderTest::widgetPaintsOnlyTheChart() {
 
   const wb::LoadSheet sheet = wbtest::recalculated(wbtest::workedExampleSheet());
   chart.placeMarkers(sheet);
+  const wb::MarkerSet typed = workedExampleMarkers();
   for (std::size_t i = 0; i < 3; ++i) {
-    QCOMPARE(chart.markers()[i].left, wb::placeMarkers(sheet)[i].left);
+    QCOMPARE(chart.markers()[i].left, typed[i].left);
+    QCOMPARE(chart.markers()[i].top, typed[i].top);
+    QCOMPARE(chart.markers()[i].caption, typed[i].caption);
     QVERIFY(chart.markers()[i].shown);
   }
 

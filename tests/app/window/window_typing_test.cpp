@@ -61,14 +61,14 @@ void WindowTypingTest::typicalRoadKeystrokeByKeystroke() {
   QCOMPARE(h.text(17), QString("3253"));
   QCOMPARE(h.text(32), QString(" 77.71"));
   QVERIFY(h.window().sheet().txt[32] == " 77.71");
-  // The zero-fuel marker stands where this pass placed it.
-  const wb::MarkerSet expected = wb::placeMarkers(h.window().sheet());
+  // The zero-fuel marker stands at 4182 Lbs, 3253 moment/100, worked out
+  // by hand: T = 6840 - 782 x 2.4 - 105 = 4858.2 -> 4858, R = 6043 - 653 x
+  // 2.71 - 105 = 4168.37 -> 4168, Left = 690 x 5.11 / 2 + 6790.
   const wb::MarkerPlacement& zeroFuel = h.window().chart()->markers()[0];
-  QVERIFY(expected[0].shown);
   QVERIFY(zeroFuel.shown);
-  QCOMPARE(zeroFuel.top, expected[0].top);
-  QCOMPARE(zeroFuel.left, expected[0].left);
-  QCOMPARE(zeroFuel.caption, expected[0].caption);
+  QCOMPARE(zeroFuel.top, 4858.0);
+  QCOMPARE(zeroFuel.left, 8552.95f);
+  QCOMPARE(zeroFuel.caption, std::string("ZFW  77.71"));
   QCOMPARE(h.boxes().prompts(), QStringList());
 
   h.press(Qt::Key_Return);
