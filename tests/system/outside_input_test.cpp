@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <utility>
 
 #include "chart/twips.h"
 #include "tests/system/program_run.h"
@@ -27,11 +28,13 @@ const QByteArray kStored("4012\r\n3125\r\n");
 
 QString xclipPath() { return QStandardPaths::findExecutable(QStringLiteral("xclip")); }
 
-// The clipboard of the test's display, owned by an xclip that serves it
-// until the test ends or another owner takes it.
+// A selection of the test's display (the clipboard, or the primary
+// selection that the middle button pastes), owned by an xclip that serves
+// it until the test ends or another owner takes it.
 class Clipboard {
  public:
-  explicit Clipboard(const XDisplay& display) : display_(display) {}
+  explicit Clipboard(const XDisplay& display, QString selection = QStringLiteral("clipboard"))
+      : display_(display), selection_(std::move(selection)) {}
   ~Clipboard() {
     if (owner_.state() == QProcess::NotRunning) return;
     owner_.kill();
@@ -41,7 +44,7 @@ class Clipboard {
   bool offer(const QByteArray& bytes) {
     owner_.setProcessEnvironment(environment());
     owner_.start(xclipPath(), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                               QStringLiteral("clipboard"), QStringLiteral("-t"),
+                               selection_, QStringLiteral("-t"),
                                QStringLiteral("UTF8_STRING"), QStringLiteral("-i")});
     if (!owner_.waitForStarted()) return false;
     owner_.write(bytes);
@@ -64,7 +67,7 @@ class Clipboard {
     QProcess reader;
     reader.setProcessEnvironment(environment());
     reader.start(xclipPath(), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                               QStringLiteral("clipboard"), QStringLiteral("-t"),
+                               selection_, QStringLiteral("-t"),
                                QStringLiteral("UTF8_STRING")});
     reader.waitForFinished(20000);
     return reader.readAllStandardOutput();
@@ -78,6 +81,7 @@ class Clipboard {
   }
 
   const XDisplay& display_;
+  QString selection_;
   QProcess owner_;
 };
 
@@ -105,6 +109,7 @@ class OutsideInputTest : public QObject {
   void qtOptionsChangeNothing();
   void pasteCutBeforeAWholeCharacter();
   void taxiFieldTakesAMillionCharacters();
+  void middleButtonPastesTheFigureMeant();
   void storedInTheLocaleCharacterSet();
 
  private:
@@ -237,6 +242,40 @@ void OutsideInputTest::taxiFieldTakesAMillionCharacters() {
   }
   QCOMPARE(copied.size(), taxi.size());
   QVERIFY(copied == taxi);
+  program.sendSignal(SIGTERM);
+  QVERIFY(program.waitForExit());
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(sandbox.stored(), kStored);
+}
+
+// The middle button pastes the primary selection where the pointer is, the
+// one paste no quick test reaches: " 1,032 " selected in a spreadsheet is
+// cleaned to the figure meant, 1032, before the field's four characters
+// would cut it to " 1,0".
+void OutsideInputTest::middleButtonPastesTheFigureMeant() {
+  Sandbox sandbox;
+  ProgramRun program(display_, sandbox);
+  XWindow window;
+  QVERIFY(startWithStoredFigures(sandbox, program, &window));
+  {
+    Clipboard primary(display_, QStringLiteral("primary"));
+    QVERIFY(primary.offer(" 1,032 "));
+    const QPoint fuel = twipsRect(2160, 4200, 1095, 270).center();
+    QString problem;
+    QVERIFY2(display_.click(window, fuel.x(), fuel.y(), &problem, 2), qPrintable(problem));
+  }
+  QString problem;
+  QVERIFY2(display_.typeInto(window, {QStringLiteral("<ctrl+a>"), QStringLiteral("<ctrl+c>")}, &problem),
+           qPrintable(problem));
+  Clipboard clipboard(display_);
+  QByteArray copied;
+  QElapsedTimer waited;  // the program takes the clipboard a moment after the keys
+  waited.start();
+  while (copied.isEmpty() && waited.elapsed() < 5000) {
+    QThread::msleep(50);
+    copied = clipboard.text();
+  }
+  QCOMPARE(copied, QByteArray("1032"));
   program.sendSignal(SIGTERM);
   QVERIFY(program.waitForExit());
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));

@@ -358,10 +358,10 @@ bool XDisplay::sendKeys(const XWindow& window, const QStringList& steps, QString
   return true;
 }
 
-bool XDisplay::click(const XWindow& window, int x, int y, QString* problem) const {
+bool XDisplay::click(const XWindow& window, int x, int y, QString* problem, int button) const {
   return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.id),
                   QString::number(x), QString::number(y), QStringLiteral("click"),
-                  QStringLiteral("1")},
+                  QString::number(button)},
                  problem);
 }
 

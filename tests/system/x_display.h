@@ -73,7 +73,7 @@ class XDisplay {
   // The same without waiting for the program: for keys that close the window.
   bool sendKeys(const XWindow& window, const QStringList& steps, QString* problem = nullptr) const;
   // A left click at a point in the window's client area, in pixels.
-  bool click(const XWindow& window, int x, int y, QString* problem = nullptr) const;
+  bool click(const XWindow& window, int x, int y, QString* problem = nullptr, int button = 1) const;
   bool xdotool(const QStringList& arguments, QString* problem = nullptr) const;
 
   // The window's pixels as the screen shows them, 32 bits a pixel, row by
