@@ -79,10 +79,23 @@ void SheetField::focusOutEvent(QFocusEvent* event) {
 
 void SheetField::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
-  if (focusCameByMouse_) {
-    focusCameByMouse_ = false;
-    selectAll();
-  }
+  selectAgainAfterMouseFocus();
+}
+
+// A press that the window system counts as the second of a double-click
+// reaches the field as a double-click alone, not as a press: a click back
+// into this field soon after one here, the focus having left it by a key
+// or a warning in between. It brought the focus like any click, and the
+// word it would select is not the whole text (none at all for a blank).
+void SheetField::mouseDoubleClickEvent(QMouseEvent* event) {
+  QLineEdit::mouseDoubleClickEvent(event);
+  selectAgainAfterMouseFocus();
+}
+
+void SheetField::selectAgainAfterMouseFocus() {
+  if (!focusCameByMouse_) return;
+  focusCameByMouse_ = false;
+  selectAll();
 }
 
 void SheetField::keyPressEvent(QKeyEvent* event) {

@@ -44,6 +44,7 @@ class SheetField : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -53,9 +54,13 @@ class SheetField : public QLineEdit {
   // A text pasted or dropped is cleaned before the field cuts it to its
   // length: " 170 " from a spreadsheet is 170, not " 17". Typing is not.
   void pasteCleaned(const QString& text);
+  // The mouse button that brought the focus has been handled: the line
+  // edit placed the cursor or chose a word, and the field selects all.
+  void selectAgainAfterMouseFocus();
 
   int index_;
-  // A mouse press right after focus-in would drop the selection just made.
+  // A mouse press or double-click right after focus-in would drop the
+  // selection just made.
   bool focusCameByMouse_ = false;
   void showMark();
 

@@ -94,6 +94,15 @@ void WindowHarness::clickInto(int field) {
   settle();
 }
 
+void WindowHarness::clickThroughWindow(int field, Timing timing) {
+  // QTest's clock puts a double-click interval after every release, so that
+  // no two clicks are ever taken together; a quick hand's are.
+  if (timing == Timing::Soon) QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+  const QPoint centre = txt(field)->mapTo(window_.get(), txt(field)->rect().center());
+  QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+  settle();
+}
+
 void WindowHarness::typeInto(int field, const QString& keys) {
   clickInto(field);
   typeKeys(keys);

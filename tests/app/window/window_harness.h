@@ -68,6 +68,13 @@ class WindowHarness {
 
   // The user's way: click into the field, then type.
   void clickInto(int field);
+  // A click as the window system delivers it: to the window, which finds
+  // the control under the pointer, and Qt, which counts a press at the
+  // place of the one before and within the double-click interval as a
+  // double-click. Soon: within that interval of the click before (itself
+  // one of these), as a quick hand clicks; keys between do not matter.
+  enum class Timing { Apart, Soon };
+  void clickThroughWindow(int field, Timing timing = Timing::Apart);
   void typeInto(int field, const QString& keys);
   // Each key goes to whichever control has the focus at that moment, as a
   // warning may move it half-way.

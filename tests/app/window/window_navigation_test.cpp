@@ -22,6 +22,8 @@ class WindowNavigationTest : public WindowTest {
   void backtabOrder();
   void clickSelectsWholeText_data();
   void clickSelectsWholeText();
+  void quickClickBackSelectsWholeText_data();
+  void quickClickBackSelectsWholeText();
   void keysThatClearWarned_data();
   void keysThatClearWarned();
   void startsWithFocusInBasicWeight();
@@ -136,6 +138,58 @@ void WindowNavigationTest::clickSelectsWholeText() {
   h.clickInto(0);
   h.clickInto(field);
   QVERIFY(h.hasWholeTextSelected(field));
+}
+
+// How the focus leaves txt(22) between two quick clicks into it; a click
+// elsewhere would part them.
+enum class Away { Warning, Enter, Tab };
+
+void WindowNavigationTest::quickClickBackSelectsWholeText_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<Away>("away");
+  // The aft cargo over its limit warns at the first key in txt(22) and
+  // takes the focus to txt(14), where 80 is typed.
+  QTest::newRow("blank, a warning") << " " << Away::Warning;
+  QTest::newRow("blank, Enter") << " " << Away::Enter;
+  QTest::newRow("figures and a blank, Tab") << "1 7" << Away::Tab;
+  QTest::newRow("figures, Enter") << "17" << Away::Enter;
+}
+
+// The second of two quick clicks on one place reaches the field as a
+// double-click, which selects the word under the pointer: a blank has
+// none, "1 7" the 1 alone. Coming back into the field it is a click that
+// brings the focus, and selects the whole text.
+void WindowNavigationTest::quickClickBackSelectsWholeText() {
+  QFETCH(QString, typed);
+  QFETCH(Away, away);
+  if (away == Away::Warning) expectBoxes();
+  WindowHarness h;
+  h.enterBasicFigures("4012", "3125");
+  if (away == Away::Warning) {
+    h.typeInto(14, "666");
+    h.press(Qt::Key_Return);
+  }
+  h.clickThroughWindow(22);
+  h.typeKeys(typed);
+  switch (away) {
+    case Away::Warning:
+      QCOMPARE(h.focusedField(), 14);
+      h.typeKeys("80");
+      break;
+    case Away::Enter: h.press(Qt::Key_Return); break;
+    case Away::Tab: h.press(Qt::Key_Tab); break;
+  }
+  QVERIFY(h.focusedField() != 22);
+
+  h.clickThroughWindow(22, WindowHarness::Timing::Soon);
+  QCOMPARE(h.focusedField(), 22);
+  QCOMPARE(h.text(22), typed);
+  QVERIFY(h.hasWholeTextSelected(22));
+
+  // That click has had its say: a later one at the left edge (away from
+  // the line edit's triple-click) places the cursor as usual.
+  QTest::mouseClick(h.txt(22), Qt::LeftButton, Qt::NoModifier, QPoint(4, 8));
+  QVERIFY(!h.txt(22)->hasSelectedText());
 }
 
 void WindowNavigationTest::keysThatClearWarned_data() {

@@ -44,6 +44,7 @@ class WindowWarningsTest : public WindowTest {
   void noWarningBelowTheGuard();
   void buttonPressThatWarnsLeavesNothingHeld_data();
   void buttonPressThatWarnsLeavesNothingHeld();
+  void quickHandAfterWarningsSelectsWholeText();
 };
 
 void WindowWarningsTest::warningBoxForm() {
@@ -345,6 +346,51 @@ void WindowWarningsTest::buttonPressThatWarnsLeavesNothingHeld() {
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(h.boxes().prompts(), QStringList());
   }
+}
+
+// A quick user's road through the seat and cargo warnings, every click as
+// the window system delivers it: the second click into txt(8) and the
+// last into txt(22) each follow a click at the same place within the
+// double-click interval, and each brings the focus back to its field.
+void WindowWarningsTest::quickHandAfterWarningsSelectsWholeText() {
+  using Timing = WindowHarness::Timing;
+  expectBoxes();
+  WindowHarness h([](const QString& path) { writeFile(path, "4329\r\n3417\r\n"); });
+  h.clickThroughWindow(2);
+  h.typeKeys("-.");
+  h.press(Qt::Key_Backspace);
+  h.typeKeys("5");
+  h.press(Qt::Key_Return);
+  h.typeKeys("201");  // in txt(4): warns at once, and at every pass until corrected
+  h.press(Qt::Key_Return);
+  h.typeKeys("1");
+  h.press(Qt::Key_Return);
+  h.clickThroughWindow(8);
+  h.typeKeys("6199");  // the 6 in txt(8) warns; 199 lands in txt(4)
+  QCOMPARE(h.text(4), QString("199"));
+  h.clickThroughWindow(8, Timing::Soon);
+  QVERIFY(h.hasWholeTextSelected(8));
+  h.typeKeys("64");
+  h.press(Qt::Key_Return);
+  h.clickThroughWindow(3);
+  h.clickThroughWindow(10);
+  h.typeKeys("27");
+  h.clickThroughWindow(14);
+  h.typeKeys("666");
+  h.press(Qt::Key_Return);
+  h.clickThroughWindow(22);
+  h.typeKeys(" ");  // the aft cargo warns again and takes the focus to txt(14)
+  QCOMPARE(h.focusedField(), 14);
+  QVERIFY(h.hasWholeTextSelected(14));
+  h.typeKeys("80");
+  h.clickThroughWindow(22, Timing::Soon);
+
+  QCOMPARE(h.boxes().prompts(), (QStringList{kFront2, kFront2, kFront2, kAftCargo, kAftCargo}));
+  QCOMPARE(h.focusedField(), 22);
+  QCOMPARE(h.text(22), QString(" "));
+  QVERIFY(h.hasWholeTextSelected(22));
+  h.typeKeys("5");  // replaces the blank
+  QCOMPARE(h.text(22), QString("5"));
 }
 
 }  // namespace wbtest
