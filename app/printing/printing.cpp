@@ -36,8 +36,10 @@ const char* const kNotFinished = "印刷中にプリンターでエラーが発�
 // While the window is drawn for the page its focus rests on the window
 // itself: a text cursor beside a figure ("300|") can read as a digit on a
 // signed record, and a focus frame or a selection says nothing of the load.
-// The focus moves for the popup reason, which the fields take for a passing
-// activation change: no leaving tests, no select-all on the way back.
+// A field's focus moves for the popup reason, which the fields take for a
+// passing activation change: no leaving tests, no select-all on the way
+// back. A button's moves for an ordinary reason, or it would keep the look
+// of the default button that the focus gave it.
 class FocusSetAside {
  public:
   explicit FocusSetAside(QWidget& window) : focused_(window.focusWidget()) {
@@ -50,11 +52,11 @@ class FocusSetAside {
       const QSignalBlocker quiet(edit_.data());
       edit_->deselect();
     }
-    window.setFocus(Qt::PopupFocusReason);
+    window.setFocus(reason());
   }
   ~FocusSetAside() {
     if (focused_ == nullptr) return;
-    focused_->setFocus(Qt::PopupFocusReason);
+    focused_->setFocus(reason());
     if (edit_ == nullptr) return;
     const QSignalBlocker quiet(edit_.data());
     if (selectionLength_ <= 0) {
@@ -69,6 +71,8 @@ class FocusSetAside {
   FocusSetAside& operator=(const FocusSetAside&) = delete;
 
  private:
+  Qt::FocusReason reason() const { return edit_ != nullptr ? Qt::PopupFocusReason : Qt::OtherFocusReason; }
+
   QPointer<QWidget> focused_;
   QPointer<QLineEdit> edit_;
   int cursor_ = 0;
