@@ -1,6 +1,6 @@
 #pragma once
 // The one window of the program: the load sheet on the left, the loading
-// chart below everything, three buttons at the top right. It owns the load
+// chart below everything, four buttons at the top right. It owns the load
 // sheet model and shows what every recalculation writes into it.
 
 #include <QDateTime>
