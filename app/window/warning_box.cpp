@@ -35,6 +35,7 @@ bool askWithBox(QWidget* parent, const QString& prompt, const QString& okText,
   QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningTitle), prompt,
                   QMessageBox::Ok | QMessageBox::Cancel, parent);
   box.button(QMessageBox::Ok)->setText(okText);
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
   box.setDefaultButton(QMessageBox::Ok);
   return runBox(box, parent, hook) == QMessageBox::Ok;
 }
