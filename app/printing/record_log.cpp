@@ -85,7 +85,14 @@ LogResult appendBytes(const QString& path, const QByteArray& row) {
   if (fd < 0) return {false, cannotWrite(path, errnoText(errno))};
   const long long size = ::_filelengthi64(fd);
   LogResult result{true, {}};
-  if (size < 0 || !writeAll(fd, size == 0 ? headerBytes() + row : row) || ::_commit(fd) != 0) {
+  if (size < 0) {
+    result = {false, cannotWrite(path, errnoText(errno))};
+  } else if (!writeAll(fd, size == 0 ? headerBytes() + row : row)) {
+    result = {false, cannotWrite(path, errnoText(errno))};
+    // A full disk may have taken part of the row: the rows before it stay
+    // as they were, without a broken one after them.
+    if (::_chsize_s(fd, size) == 0) ::_commit(fd);
+  } else if (::_commit(fd) != 0) {
     result = {false, cannotWrite(path, errnoText(errno))};
   }
   if (::_close(fd) != 0 && result.written) result = {false, cannotWrite(path, errnoText(errno))};
@@ -122,7 +129,12 @@ LogResult appendBytes(const QString& path, const QByteArray& row) {
     result = {false, cannotWrite(path, errnoText(errno))};
   } else if (!S_ISREG(status.st_mode)) {
     result = {false, cannotWrite(path, QStringLiteral("通常のファイルではありません"))};
-  } else if (!writeAll(fd, status.st_size == 0 ? headerBytes() + row : row) || ::fsync(fd) != 0) {
+  } else if (!writeAll(fd, status.st_size == 0 ? headerBytes() + row : row)) {
+    result = {false, cannotWrite(path, errnoText(errno))};
+    // A full disk may have taken part of the row: the rows before it stay
+    // as they were, without a broken one after them.
+    if (::ftruncate(fd, status.st_size) == 0) ::fsync(fd);
+  } else if (::fsync(fd) != 0) {
     result = {false, cannotWrite(path, errnoText(errno))};
   }
   if (::close(fd) != 0 && result.written) result = {false, cannotWrite(path, errnoText(errno))};

@@ -15,6 +15,9 @@
 #include "tests/support/gui_test.h"
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #endif
@@ -33,6 +36,31 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 }
 
 const QByteArray kBom("\xEF\xBB\xBF");
+
+#ifdef Q_OS_UNIX
+// A full disk, as far as a write can tell: no file may grow past limit
+// bytes while it lives.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = previous_;
+    tight.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, signal_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*signal_)(int) = nullptr;
+};
+#endif
 
 }  // namespace
 
@@ -167,6 +195,39 @@ class RecordFilesTest : public wbtest::GuiTest {
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"20270103-1405-2.pdf", "20270103-1405-3.pdf", "20270103-1405.pdf"}));
   }
+
+#ifdef Q_OS_UNIX
+  void pdfOnAFullDiskLeavesNothing() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("records");
+    QVERIFY(QDir().mkdir(folder));
+    QLabel window(QStringLiteral("4012"));
+    window.resize(200, 80);
+    wb::PdfSaveResult result;
+    {
+      const FullDisk full(1024);
+      result = wb::saveRecordInFolder(window, wb::LoadRecord{}, folder, "20270103-1405");
+    }
+    QVERIFY(!result.saved);
+    QVERIFY(!result.problem.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  }
+
+  void logOnAFullDiskKeepsItsRowsWhole() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.csv");
+    QVERIFY(wb::appendLogRow(path, {"first"}).written);
+    const QByteArray before = readAll(path);
+    wb::LogResult result;
+    {
+      const FullDisk full(static_cast<rlim_t>(before.size() + 10));
+      result = wb::appendLogRow(path, {QString(200, u'x')});
+    }
+    QVERIFY(!result.written);
+    QVERIFY(result.problem.contains("log.csv"));
+    QCOMPARE(readAll(path), before);
+  }
+#endif
 
   void pdfIntoAFileNamedLikeTheFolderFails() {
     QTemporaryDir dir;
