@@ -27,7 +27,7 @@ perf=$build/bench/perf
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target qv26wb engine_bench perf_window_keypress \
-  perf_floor_window perf_print_to_pdf perf_bare_window perf_first_paint perf_map_watch >/dev/null
+  perf_floor_window perf_print_to_pdf perf_save_pdf perf_bare_window perf_first_paint perf_map_watch >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -125,6 +125,7 @@ awk -v a="$offscreen100_whole" -v b="$offscreen200_whole" -v c="$xvfb100_whole" 
 echo
 
 show env QT_QPA_PLATFORM=offscreen "$perf/perf_print_to_pdf" 20
+show env QT_QPA_PLATFORM=offscreen "$perf/perf_save_pdf"
 
 # Start-up and memory: the time from starting the program to the mapping of
 # its first window on the bare X server, seen from outside by

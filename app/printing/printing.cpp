@@ -1,10 +1,14 @@
 #include "app/printing/printing.h"
 
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSignalBlocker>
 #include <QWidget>
 #include <QtMath>
 
@@ -29,6 +33,61 @@ const char* const kPrinterUnusable = "プリンターを使用できません。
 const char* const kNotStarted = "プリンターに印刷を開始できませんでした。";
 const char* const kNotFinished = "印刷中にプリンターでエラーが発生しました。";
 
+// While the window is drawn for the page its focus rests on the window
+// itself: a text cursor beside a figure ("300|") can read as a digit on a
+// signed record, and a focus frame or a selection says nothing of the load.
+// A field's focus moves for the popup reason, which the fields take for a
+// passing activation change: no leaving tests, no select-all on the way
+// back. A button's moves for an ordinary reason, or it would keep the look
+// of the default button that the focus gave it.
+class FocusSetAside {
+ public:
+  explicit FocusSetAside(QWidget& window) : focused_(window.focusWidget()) {
+    if (focused_ == nullptr) return;
+    edit_ = qobject_cast<QLineEdit*>(focused_.data());
+    if (edit_ != nullptr) {
+      cursor_ = edit_->cursorPosition();
+      selectionStart_ = edit_->selectionStart();
+      selectionLength_ = edit_->selectionLength();
+      const QSignalBlocker quiet(edit_.data());
+      edit_->deselect();
+    }
+    window.setFocus(reason());
+  }
+  ~FocusSetAside() {
+    if (focused_ == nullptr) return;
+    focused_->setFocus(reason());
+    if (edit_ == nullptr) return;
+    const QSignalBlocker quiet(edit_.data());
+    if (selectionLength_ <= 0) {
+      edit_->setCursorPosition(cursor_);
+    } else if (cursor_ == selectionStart_) {  // selected backwards
+      edit_->setSelection(selectionStart_ + selectionLength_, -selectionLength_);
+    } else {
+      edit_->setSelection(selectionStart_, selectionLength_);
+    }
+  }
+  FocusSetAside(const FocusSetAside&) = delete;
+  FocusSetAside& operator=(const FocusSetAside&) = delete;
+
+ private:
+  Qt::FocusReason reason() const { return edit_ != nullptr ? Qt::PopupFocusReason : Qt::OtherFocusReason; }
+
+  QPointer<QWidget> focused_;
+  QPointer<QLineEdit> edit_;
+  int cursor_ = 0;
+  int selectionStart_ = -1;
+  int selectionLength_ = 0;
+};
+
+// The printer's name, or for a printer that writes a file the file's name.
+QString destinationOf(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()) {
+    return QFileInfo(printer.outputFileName()).fileName();
+  }
+  return printer.printerName();
+}
+
 PrintResult paintOnPrinter(QWidget& window, QPrinter& printer, const LoadRecord* record) {
   QPainter painter;
   if (!painter.begin(&printer)) return failed(kNotStarted);
@@ -37,7 +96,7 @@ PrintResult paintOnPrinter(QWidget& window, QPrinter& printer, const LoadRecord*
   const QRect paintRect = printer.pageLayout().paintRectPixels(dotsPerInch);
   renderWindow(window, painter, QRect(QPoint(0, 0), paintRect.size()), dotsPerInch, record);
   if (!painter.end()) return failed(kNotFinished);
-  return {true, QString()};
+  return {true, QString(), false, destinationOf(printer)};
 }
 
 }  // namespace
@@ -60,6 +119,7 @@ void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dot
   // a recording keeps the lines and the text as drawing for the printer.
   QPicture picture;
   {
+    const FocusSetAside focusAside(window);
     QPainter recorder(&picture);
     // The paper stays white: a printed sheet reads better without the
     // window's button-face background, and saves toner. The window fills
@@ -102,7 +162,11 @@ PrintResult printWindowOn(QWidget* window, QPrinter& printer, const LoadRecord* 
 PrintResult printWindow(QWidget* window, const LoadRecord* record) {
   if (window == nullptr || window->size().isEmpty()) return failed(kNoWindow);
   const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-  if (printerInfo.isNull()) return failed(kNoPrinter);
+  if (printerInfo.isNull()) {
+    PrintResult result = failed(kNoPrinter);
+    result.noPrinter = true;
+    return result;
+  }
   QPrinter printer(printerInfo, QPrinter::HighResolution);
   // The window is wider than tall; on a sideways sheet it prints larger.
   if (window->width() > window->height()) printer.setPageOrientation(QPageLayout::Landscape);

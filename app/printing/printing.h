@@ -18,6 +18,12 @@ struct LoadRecord;
 struct PrintResult {
   bool printed = false;
   QString problem;  // for the user when printed is false (no printer, ...)
+  // Set with the problem when the system has no default printer: the
+  // window then offers to save the page as a PDF instead.
+  bool noPrinter = false;
+  // Where the page went: the printer's name, or the file's name for a
+  // printer that writes to a file.
+  QString destination = {};
 };
 
 // Prints to the system's default printer, with the load record below the
@@ -50,6 +56,9 @@ PagePlacement placeOnPage(QSize windowSize, QSize paintArea, int dotsPerInch);
 // per inch, so the device must count 96 to the inch (an image, or a printer
 // set to 96).
 // With a record, the window and the record band below it are placed as one.
+// The page carries the sheet, not the focus: no text cursor, no focus
+// frame and no selection are drawn, and the focus and the selection are
+// back as they were afterwards.
 void renderWindow(QWidget& window, QPainter& painter, const QRect& area, int dotsPerInch,
                   const LoadRecord* record = nullptr);
 

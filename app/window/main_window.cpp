@@ -10,6 +10,7 @@
 
 #include "app/printing/app_resources.h"
 #include "app/window/navigation.h"
+#include "app/window/record_output.h"
 #include "app/window/sheet_field.h"
 #include "app/storage/stored_figures.h"
 #include "app/window/window_placement.h"
@@ -58,13 +59,17 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
         new VerdictFlag(condition, kFields[conditionFields(condition).cg].top, this);
   }
   navigation_ = std::make_unique<Navigation>(*this);
+  records_ = std::make_unique<RecordOutput>(*this);
   for (int field : {BasicWeight, BasicMoment}) {
     connect(txt(field), &QLineEdit::textEdited, this, [this] { basicFiguresTyped_ = true; });
   }
 }
 
 // The wiring goes first, so no handler runs while the controls are torn down.
-MainWindow::~MainWindow() { navigation_.reset(); }
+MainWindow::~MainWindow() {
+  records_.reset();
+  navigation_.reset();
+}
 
 void MainWindow::loadSheet() {
   for (int field : {BasicWeight, BasicMoment, SeatCargoWeight, TaxiFuel}) txt(field)->clear();
@@ -147,14 +152,18 @@ void MainWindow::showStandings(const LoadSheet& sheet) {
   }
 }
 
-LoadRecord MainWindow::loadRecord() const {
-  return makeLoadRecord(sheet_, windowTitle(), clock_());
+LoadRecord MainWindow::loadRecordAt(const QDateTime& at) const {
+  return makeLoadRecord(sheet_, windowTitle(), at);
 }
 
 void MainWindow::showWarning(std::string_view prompt) { showMessage(fromUtf8(prompt)); }
 
 void MainWindow::showMessage(const QString& prompt) {
   showWarningBox(this, prompt, warningBoxHook_);
+}
+
+bool MainWindow::askToConfirm(const QString& prompt, const QString& okText) {
+  return askWithBox(this, prompt, okText, warningBoxHook_);
 }
 
 void MainWindow::selectAndFocus(int field) {

@@ -1,6 +1,6 @@
 #pragma once
 // The one window of the program: the load sheet on the left, the loading
-// chart below everything, three buttons at the top right. It owns the load
+// chart below everything, four buttons at the top right. It owns the load
 // sheet model and shows what every recalculation writes into it.
 
 #include <QDateTime>
@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "app/printing/load_record.h"
 #include "app/printing/printing.h"
@@ -22,11 +23,15 @@ namespace wb {
 
 class LoadingChart;
 class Navigation;
+class RecordOutput;
 class SheetField;
 class VerdictFlag;
 
 inline constexpr const char* kWindowTitle =
     " Quillmont 26 TARVEN   Weight & Balance  - Version 1.4";
+// The version the title shows, as the log of records names it.
+inline constexpr const char* kVersionText = "1.4";
+static_assert(std::string_view(kWindowTitle).ends_with(kVersionText));
 
 class MainWindow : public QWidget, public SheetView {
   Q_OBJECT
@@ -72,7 +77,13 @@ class MainWindow : public QWidget, public SheetView {
   void setPrintFunction(PrintFunction print) { print_ = std::move(print); }
   PrintResult print() { return print_(this); }
   // The load record printed below the window, as of now by the clock.
-  LoadRecord loadRecord() const;
+  LoadRecord loadRecord() const { return loadRecordAt(clock_()); }
+  LoadRecord loadRecordAt(const QDateTime& at) const;
+  QDateTime now() const { return clock_(); }
+  // The PDF save, the print dialog and the log of records.
+  RecordOutput& records() { return *records_; }
+  // A box with OK (captioned okText) and Cancel; true for OK.
+  bool askToConfirm(const QString& prompt, const QString& okText);
   // The clock of the load record's date; tests set one of their own.
   using Clock = std::function<QDateTime()>;
   void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -107,6 +118,7 @@ class MainWindow : public QWidget, public SheetView {
   std::array<SheetField*, kConditionCount> redField_{};
   std::array<QString, kConditionCount> standingWord_{};  // as last told
   std::unique_ptr<Navigation> navigation_;
+  std::unique_ptr<RecordOutput> records_;
   WarningBoxHook warningBoxHook_;
   PrintFunction print_;
   Clock clock_ = &QDateTime::currentDateTime;

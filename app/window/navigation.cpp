@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/window/main_window.h"
+#include "app/window/record_output.h"
 #include "app/window/sheet_field.h"
 #include "app/window/sheet_layout.h"
 #include "engine/entry_limits.h"
@@ -116,17 +117,16 @@ void Navigation::onClick(int button) {
     case ButtonRole::Print: print(); break;
     case ButtonRole::Exit: window_.close(); break;
     case ButtonRole::Clear: clearEntries(); break;
+    case ButtonRole::SavePdf: window_.records().savePdf(); break;
   }
 }
 
 // The hourglass went on with the mouse press on the button; a press
 // released elsewhere leaves it on until the next print.
 void Navigation::print() {
-  const PrintResult result = window_.print();
+  const PrintedRecord printed = window_.records().printToDefault();
   restorePointer();
-  if (!result.printed) {
-    window_.showMessage(QString::fromUtf8("印刷できませんでした。\n") + result.problem);
-  }
+  window_.records().report(printed);
 }
 
 // Each emptying is a change and runs its own pass; the last pass shows the

@@ -1,7 +1,7 @@
 #pragma once
 // The event wiring of the load sheet: which changes recalculate, what a
 // field does on receiving and on leaving the focus, how Enter walks the
-// entry fields and clears `warned`, and what the three buttons do.
+// entry fields and clears `warned`, and what the four buttons do.
 
 #include <QObject>
 

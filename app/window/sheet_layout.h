@@ -166,7 +166,7 @@ inline constexpr std::array<LineSpec, kBracketLineCount> kBracketLines{{
     {7, 1005, 1740, 885, 1740},
 }};
 
-inline constexpr int kButtonCount = 3;
+inline constexpr int kButtonCount = 4;
 inline constexpr int kButtonTopTwips = 270;
 inline constexpr int kButtonWidthTwips = 1095;
 inline constexpr int kButtonHeightTwips = 495;
@@ -177,14 +177,16 @@ struct ButtonSpec {
   int left;
 };
 
-// The captions of print and exit hold one ideographic space.
+// The captions of print and exit hold one ideographic space. PDF保存
+// stands left of print, in the free space above the chart.
 inline constexpr std::array<ButtonSpec, kButtonCount> kButtons{{
     {0, "印　刷", 8160},
     {1, "終　了", 10560},
     {2, "再計算", 9360},
+    {3, "PDF保存", 6960},
 }};
 
-enum class ButtonRole { Print = 0, Exit = 1, Clear = 2 };
+enum class ButtonRole { Print = 0, Exit = 1, Clear = 2, SavePdf = 3 };
 
 // One stop of the Tab key: a field or a button.
 struct TabStop {
@@ -193,11 +195,11 @@ struct TabStop {
 };
 
 // The buttons come in the order print, exit, recalculate, although the
-// screen shows print, recalculate, exit.
-inline constexpr std::array<TabStop, 15> kTabOrder{{
+// screen shows print, recalculate, exit; PDF保存 comes after them.
+inline constexpr std::array<TabStop, 16> kTabOrder{{
     {false, 0}, {false, 1}, {false, 2}, {false, 4}, {false, 6}, {false, 8}, {false, 10},
     {false, 12}, {false, 14}, {false, 18}, {false, 22}, {false, 26},
-    {true, 0}, {true, 1}, {true, 2},
+    {true, 0}, {true, 1}, {true, 2}, {true, 3},
 }};
 
 // The fields the clear button empties, in this order; the basic empty

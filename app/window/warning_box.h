@@ -19,4 +19,9 @@ inline constexpr const char* kWarningTitle = " 確認";
 // Runs the box and returns when the user has dismissed it.
 void showWarningBox(QWidget* parent, const QString& prompt, const WarningBoxHook& hook = {});
 
+// The same box with a question: OK, captioned okText, and Cancel. True when
+// the user chose OK.
+bool askWithBox(QWidget* parent, const QString& prompt, const QString& okText,
+                const WarningBoxHook& hook = {});
+
 }  // namespace wb

@@ -125,8 +125,8 @@ class SoakWindow {
   bool sendKey(const SoakEvent& event) {
     QWidget* target = window_->focusWidget();
     if (target == nullptr) target = window_.get();
-    // Enter on print or exit would press it: only Tab goes there.
-    if (target == window_->cmd(0) || target == window_->cmd(1)) {
+    // Enter on print, exit or PDF保存 would press it: only Tab goes there.
+    if (target == window_->cmd(0) || target == window_->cmd(1) || target == window_->cmd(3)) {
       QTest::keyClick(target, Qt::Key_Tab);
       return false;
     }

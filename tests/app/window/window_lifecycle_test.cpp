@@ -137,7 +137,8 @@ constexpr LineLayout kLineLayout[] = {
     {6, 885, 3000, 1005, 3000},  {7, 1005, 1740, 885, 1740},
 };
 
-// Every button is 1095 x 495 at Top 270; the screen shows print, recalculate, exit.
+// Every button is 1095 x 495 at Top 270; the screen shows PDF保存, print,
+// recalculate, exit.
 struct ButtonLayout {
   int button;
   const char* caption;
@@ -145,6 +146,7 @@ struct ButtonLayout {
 };
 
 constexpr ButtonLayout kButtonLayout[] = {
+    {3, "PDF保存", 6960},
     {0, "印　刷", 8160},
     {2, "再計算", 9360},
     {1, "終　了", 10560},

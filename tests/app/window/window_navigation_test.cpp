@@ -71,10 +71,12 @@ void WindowNavigationTest::enterInAResultFieldOnlyClearsWarned() {
 namespace {
 
 // The Tab order typed again: the entry fields down the sheet, then the
-// buttons print, exit, recalculate (not in their order on the screen).
+// buttons print, exit, recalculate (not in their order on the screen), and
+// PDF保存 last.
 const QList<QPair<bool, int>> kTabStops{{false, 0},  {false, 1},  {false, 2},  {false, 4},  {false, 6},
                                         {false, 8},  {false, 10}, {false, 12}, {false, 14}, {false, 18},
-                                        {false, 22}, {false, 26}, {true, 0},   {true, 1},   {true, 2}};
+                                        {false, 22}, {false, 26}, {true, 0},   {true, 1},   {true, 2},
+                                        {true, 3}};
 
 QWidget* tabStop(WindowHarness& h, const QPair<bool, int>& stop) {
   return stop.first ? static_cast<QWidget*>(h.window().cmd(stop.second)) : h.txt(stop.second);
@@ -85,7 +87,7 @@ QWidget* tabStop(WindowHarness& h, const QPair<bool, int>& stop) {
 void WindowNavigationTest::tabOrder() {
   WindowHarness h;
   QCOMPARE(h.focusedField(), 0);
-  // Two rounds: from cmd(2) the Tab key comes back to txt(0).
+  // Two rounds: from cmd(3) the Tab key comes back to txt(0).
   for (int round = 0; round < 2; ++round) {
     for (const auto& stop : kTabStops) {
       QCOMPARE(h.window().focusWidget(), tabStop(h, stop));
