@@ -1,5 +1,6 @@
 #include "app/printing/record_pdf.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,16 +71,27 @@ QString temporaryName(const QString& folder) {
 
 // The whole page through QSaveFile, which syncs it to the disk and gives it
 // the name only once every byte is written.
+// The page is made in memory and written in one piece: the PDF writer
+// does not look at what a write returns, so a disk that fills half-way
+// through (a short write, with no error) would pass for a whole file.
 PdfSaveResult writeWhole(QWidget& window, const LoadRecord& record, const QString& path) {
+  QByteArray bytes;
+  QBuffer page(&bytes);
+  page.open(QIODevice::WriteOnly);
+  if (!writeRecordPdf(window, record, page)) {
+    return failed(QStringLiteral("「%1」の記録を作れません。").arg(shown(path)));
+  }
   QSaveFile file(path);
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered, so the count a write returns is what reached the file.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     return failed(QStringLiteral("「%1」を作成できません（%2）。").arg(shown(path), file.errorString()));
   }
-  const bool drawn = writeRecordPdf(window, record, file);
-  if (!drawn || !file.commit()) {
+  if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                             : QStringLiteral("ディスクがいっぱいです");
     file.cancelWriting();
-    return failed(QStringLiteral("「%1」に書き込めません（%2）。").arg(shown(path), file.errorString()));
+    return failed(QStringLiteral("「%1」に書き込めません（%2）。").arg(shown(path), why));
   }
   return {true, path, QString()};
 }
