@@ -1,5 +1,6 @@
 #include "app/printing/load_record.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "chart/japanese_font.h"
@@ -70,8 +71,24 @@ void paintConditionRow(QPainter& painter, double left, double top, const LoadRec
   drawLeft(painter, left + kVerdictLeft, top, width - kVerdictLeft, line.verdict);
 }
 
+// The chosen aircraft on the line after 登録記号, its weighing date beside
+// it, the font made smaller where the slot is too narrow for both.
+void paintAircraft(QPainter& painter, const LoadRecord& record, const QRectF& line) {
+  if (record.registration.isEmpty()) return;
+  QString text = record.registration;
+  if (!record.weighingDate.isEmpty()) text += QStringLiteral("  計量日 ") + record.weighingDate;
+  painter.save();
+  QFont font = painter.font();
+  for (int size = 9; size > 5 && QFontMetricsF(font, painter.device()).horizontalAdvance(text) > line.width(); --size) {
+    font.setPointSize(size - 1);
+  }
+  painter.setFont(font);
+  painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, text);
+  painter.restore();
+}
+
 // Labels with a line to write on after each.
-void paintBlanks(QPainter& painter, const QRectF& row) {
+void paintBlanks(QPainter& painter, const QRectF& row, const LoadRecord& record) {
   static const std::array<QString, 4> labels{QStringLiteral("登録記号"), QStringLiteral("機長"),
                                              QStringLiteral("区間"), QStringLiteral("署名")};
   const double slot = row.width() / labels.size();
@@ -81,6 +98,7 @@ void paintBlanks(QPainter& painter, const QRectF& row) {
     painter.drawText(label, Qt::AlignLeft | Qt::AlignBottom, labels[i]);
     const double baseline = row.bottom() - 1;
     painter.drawLine(QPointF(left + 62, baseline), QPointF(left + slot - 16, baseline));
+    if (i == 0) paintAircraft(painter, record, QRectF(left + 64, row.top(), slot - 82, row.height() - 3));
   }
 }
 
@@ -120,7 +138,7 @@ void paintLoadRecord(QPainter& painter, const LoadRecord& record, const QRectF& 
   drawLeft(painter, area.left(), top, area.width(),
            QStringLiteral("限界: 最大重量 5500 Lbs、重心限界は図の包絡線"));
   top += kRowHeight + kBlanksGap;
-  paintBlanks(painter, QRectF(area.left(), top, area.width(), kBlanksRowHeight));
+  paintBlanks(painter, QRectF(area.left(), top, area.width(), kBlanksRowHeight), record);
   painter.restore();
 }
 

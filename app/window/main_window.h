@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace wb {
 
+class AircraftChoice;
 class LoadingChart;
 class Navigation;
 class SheetField;
@@ -46,6 +47,11 @@ class MainWindow : public QWidget, public SheetView {
   void showResults(const LoadSheet& sheet) override;
   void showWarning(std::string_view prompt) override;
   void selectAndFocus(int field) override;
+
+  // The basic figures of the aircraft the pilot chose: both fields at once,
+  // then one pass, as if typed (`warned` cleared as by a key).
+  void chooseBasicFigures(const QString& weight, const QString& moment);
+  AircraftChoice* aircraftChoice() const { return aircraftChoice_.get(); }
 
   // Every message box of the window is shown through this.
   void showMessage(const QString& prompt);
@@ -88,6 +94,8 @@ class MainWindow : public QWidget, public SheetView {
 
  private:
   void saveStoredFigures();
+  // Both basic fields without a pass of their own.
+  void fillBasicFigures(const QString& weight, const QString& moment);
   // The flags beside the CG fields and the CG fields' colours.
   void showJudgements(const LoadSheet& sheet);
 
@@ -100,6 +108,7 @@ class MainWindow : public QWidget, public SheetView {
   std::array<VerdictFlag*, kConditionCount> flags_{};
   std::array<bool, kConditionCount> cgOutside_{};
   std::unique_ptr<Navigation> navigation_;
+  std::unique_ptr<AircraftChoice> aircraftChoice_;
   WarningBoxHook warningBoxHook_;
   PrintFunction print_;
   Clock clock_ = &QDateTime::currentDateTime;
