@@ -37,8 +37,7 @@ class StopBeforeEditEntry : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* combo = qobject_cast<QComboBox*>(watched);
-    if (combo == nullptr || combo->view()->isVisible()) return false;
-    const int last = combo->count() - 2;  // the last aircraft
+    if (combo == nullptr) return false;
     bool forwards = false;
     if (event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -46,7 +45,11 @@ class StopBeforeEditEntry : public QObject {
     } else if (event->type() == QEvent::Wheel) {
       forwards = static_cast<QWheelEvent*>(event)->angleDelta().y() < 0;
     }
-    return forwards && combo->currentIndex() >= last;
+    // The open list is a window of its own and sees its keys first; asked
+    // only now, as the box makes its list when first asked for it.
+    if (!forwards || combo->view()->isVisible()) return false;
+    const int last = combo->count() - 2;  // the last aircraft
+    return combo->currentIndex() >= last;
   }
 };
 
