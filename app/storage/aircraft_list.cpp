@@ -23,20 +23,18 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // ---- The character set -------------------------------------------------
 
+#ifdef Q_OS_UNIX
 // The locale's character set (LC_ALL, LC_CTYPE, LANG), as the system reads
 // its own files; empty for UTF-8 and for a locale without one of its own.
 QByteArray systemCharset() {
-#ifdef Q_OS_UNIX
   const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
   if (locale == locale_t(nullptr)) return {};
   QByteArray charset(::nl_langinfo_l(CODESET, locale));
   ::freelocale(locale);
   if (charset == "ANSI_X3.4-1968" || charset.compare("UTF-8", Qt::CaseInsensitive) == 0) return {};
   return charset;
-#else
-  return QByteArray("System");
-#endif
 }
+#endif
 
 QStringDecoder systemDecoder() {
 #ifdef Q_OS_UNIX
