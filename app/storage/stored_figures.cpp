@@ -548,9 +548,13 @@ StoredFigures readStoredFigures(const QString& path, int fieldLength) {
 
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,
                               const QString& momentText) {
+  return replaceFileBytes(path, lineBytes(weightText) + lineBytes(momentText));
+}
+
+SaveResult replaceFileBytes(const QString& path, const QByteArray& bytes) {
   if (std::optional<QString> problem = refusal(path)) return {false, *problem};
   const bool previousKept = kindAt(path) != Kind::Missing;
-  return replaceFile(path, lineBytes(weightText) + lineBytes(momentText), previousKept);
+  return replaceFile(path, bytes, previousKept);
 }
 
 #ifdef Q_OS_UNIX

@@ -54,6 +54,10 @@ struct SaveResult {
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,
                               const QString& momentText);
 
+// The same save for any file of the program's beside it (the aircraft
+// list): the bytes replace the file at path, with the same refusals.
+SaveResult replaceFileBytes(const QString& path, const QByteArray& bytes);
+
 // Removes what saves killed half-way left beside the file: this program's
 // hidden new files (".qv26kz." and six letters or digits), ordinary files
 // of the user's own only. Call it only while holding the lock beside the

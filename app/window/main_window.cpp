@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "app/printing/app_resources.h"
+#include "app/storage/aircraft_file.h"
+#include "app/window/aircraft_choice.h"
 #include "app/window/navigation.h"
 #include "app/window/record_output.h"
 #include "app/window/sheet_field.h"
@@ -60,6 +62,7 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
   }
   navigation_ = std::make_unique<Navigation>(*this);
   records_ = std::make_unique<RecordOutput>(*this);
+  aircraftChoice_ = std::make_unique<AircraftChoice>(*this, aircraftListPath(storedFiguresPath_));
   for (int field : {BasicWeight, BasicMoment}) {
     connect(txt(field), &QLineEdit::textEdited, this, [this] { basicFiguresTyped_ = true; });
   }
@@ -68,6 +71,7 @@ MainWindow::MainWindow(const QString& storedFiguresPath, QWidget* parent)
 // The wiring goes first, so no handler runs while the controls are torn down.
 MainWindow::~MainWindow() {
   records_.reset();
+  aircraftChoice_.reset();
   navigation_.reset();
 }
 
@@ -78,12 +82,26 @@ void MainWindow::loadSheet() {
   keepStoredFile_ = stored.keepUntilTyped();
   // Filling the two fields is not a change of the user's: start-up ends
   // with one pass over both figures, not one pass per field.
-  for (const auto& [field, text] : {std::pair{BasicWeight, stored.weightText}, {BasicMoment, stored.momentText}}) {
+  fillBasicFigures(stored.weightText, stored.momentText);
+  aircraftChoice_->load();
+  calcLoad(sheet_, *this);
+}
+
+void MainWindow::fillBasicFigures(const QString& weight, const QString& moment) {
+  for (const auto& [field, text] : {std::pair{BasicWeight, weight}, {BasicMoment, moment}}) {
     const QSignalBlocker quiet(txt(field));
     txt(field)->setText(text);
     sheet_.txt.at(field) = text.toStdString();
     txt(field)->showEntryProblem(entryProblem(sheet_.txt.at(field)));
   }
+}
+
+// One pass over both new figures: a pass between the two would compute an
+// aircraft that does not exist, the new weight with the old moment.
+void MainWindow::chooseBasicFigures(const QString& weight, const QString& moment) {
+  basicFiguresTyped_ = true;
+  sheet_.warned = 0;
+  fillBasicFigures(weight, moment);
   calcLoad(sheet_, *this);
 }
 
@@ -92,6 +110,7 @@ void MainWindow::showCentred() {
   txt(BasicWeight)->selectAll();
   txt(BasicWeight)->setFocus(Qt::OtherFocusReason);
   show();
+  aircraftChoice_->showListNote();
 }
 
 void MainWindow::showResults(const LoadSheet& sheet) {
@@ -153,7 +172,12 @@ void MainWindow::showStandings(const LoadSheet& sheet) {
 }
 
 LoadRecord MainWindow::loadRecordAt(const QDateTime& at) const {
-  return makeLoadRecord(sheet_, windowTitle(), at);
+  LoadRecord record = makeLoadRecord(sheet_, windowTitle(), at);
+  if (const std::optional<Aircraft> aircraft = aircraftChoice_->chosen()) {
+    record.registration = aircraft->registration;
+    record.weighingDate = aircraft->weighingDate;
+  }
+  return record;
 }
 
 void MainWindow::showWarning(std::string_view prompt) { showMessage(fromUtf8(prompt)); }

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace wb {
 
+class AircraftChoice;
 class LoadingChart;
 class Navigation;
 class RecordOutput;
@@ -51,6 +52,11 @@ class MainWindow : public QWidget, public SheetView {
   void showResults(const LoadSheet& sheet) override;
   void showWarning(std::string_view prompt) override;
   void selectAndFocus(int field) override;
+
+  // The basic figures of the aircraft the pilot chose: both fields at once,
+  // then one pass, as if typed (`warned` cleared as by a key).
+  void chooseBasicFigures(const QString& weight, const QString& moment);
+  AircraftChoice* aircraftChoice() const { return aircraftChoice_.get(); }
 
   // Every message box of the window is shown through this.
   void showMessage(const QString& prompt);
@@ -107,6 +113,8 @@ class MainWindow : public QWidget, public SheetView {
   void showStandings(const LoadSheet& sheet);
   // The field a condition's verdict turns white on dark red, if any.
   SheetField* fieldAtFault(LoadCondition condition, Verdict verdict) const;
+  // Both basic fields without a pass of their own.
+  void fillBasicFigures(const QString& weight, const QString& moment);
 
   QString storedFiguresPath_;
   bool keepStoredFile_ = false;
@@ -119,6 +127,7 @@ class MainWindow : public QWidget, public SheetView {
   std::array<QString, kConditionCount> standingWord_{};  // as last told
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<RecordOutput> records_;
+  std::unique_ptr<AircraftChoice> aircraftChoice_;
   WarningBoxHook warningBoxHook_;
   PrintFunction print_;
   Clock clock_ = &QDateTime::currentDateTime;

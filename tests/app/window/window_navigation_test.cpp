@@ -2,9 +2,11 @@
 // the entry fields and the buttons, and a field selects its whole text
 // however the focus reaches it.
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
+#include "app/window/aircraft_choice.h"
 #include "app/window/navigation.h"
 #include "app/window/sheet_layout.h"
 #include "window_harness.h"
@@ -82,17 +84,22 @@ QWidget* tabStop(WindowHarness& h, const QPair<bool, int>& stop) {
   return stop.first ? static_cast<QWidget*>(h.window().cmd(stop.second)) : h.txt(stop.second);
 }
 
+QWidget* aircraftBox(WindowHarness& h) { return h.window().aircraftChoice()->comboBox(); }
+
 }  // namespace
 
 void WindowNavigationTest::tabOrder() {
   WindowHarness h;
   QCOMPARE(h.focusedField(), 0);
-  // Two rounds: from cmd(3) the Tab key comes back to txt(0).
+  // Two rounds: after the buttons, the aircraft's registration, and from
+  // there the Tab key comes back to txt(0).
   for (int round = 0; round < 2; ++round) {
     for (const auto& stop : kTabStops) {
       QCOMPARE(h.window().focusWidget(), tabStop(h, stop));
       h.press(Qt::Key_Tab);
     }
+    QCOMPARE(h.window().focusWidget(), aircraftBox(h));
+    h.press(Qt::Key_Tab);
   }
   QCOMPARE(h.focusedField(), 0);
   // The Tab key clears nothing: it types no character.
@@ -101,6 +108,8 @@ void WindowNavigationTest::tabOrder() {
 
 void WindowNavigationTest::backtabOrder() {
   WindowHarness h;
+  h.press(Qt::Key_Tab, Qt::ShiftModifier);
+  QCOMPARE(h.window().focusWidget(), aircraftBox(h));
   for (auto stop = kTabStops.crbegin(); stop != kTabStops.crend(); ++stop) {
     h.press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(h.window().focusWidget(), tabStop(h, *stop));
