@@ -88,8 +88,9 @@ void drawLeft(QPainter& painter, double left, double top, double width, const QS
   painter.drawText(QRectF(left, top, width, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
-// A sentence that would run past the band's edge is set smaller, never cut.
-void drawFitted(QPainter& painter, double left, double top, double width, const QString& text) {
+// A text that would run past its room is set smaller, never cut. Returns
+// the font to put back.
+QFont fitFont(QPainter& painter, const QString& text, double width) {
   const QFont font = painter.font();
   const double advance = QFontMetricsF(font).horizontalAdvance(text);
   if (advance > width && font.pixelSize() > 0) {
@@ -97,6 +98,11 @@ void drawFitted(QPainter& painter, double left, double top, double width, const 
     smaller.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * width / advance))));
     painter.setFont(smaller);
   }
+  return font;
+}
+
+void drawFitted(QPainter& painter, double left, double top, double width, const QString& text) {
+  const QFont font = fitFont(painter, text, width);
   drawLeft(painter, left, top, width, text);
   painter.setFont(font);
 }
@@ -164,8 +170,12 @@ void paintBlanks(QPainter& painter, const LoadRecord& record, const QRectF& row)
     if (i == 0 && !record.registration.isEmpty()) {
       QString filled = record.registration;
       if (!record.weighingDate.isEmpty()) filled += QStringLiteral("（計量日 %1）").arg(record.weighingDate);
-      painter.drawText(QRectF(left + 66, row.top(), slot - 84, row.height() - 3),
-                       Qt::AlignLeft | Qt::AlignBottom, filled);
+      // On the label's baseline, just above the line; set smaller rather
+      // than run into the next blank.
+      const QRectF space(left + 66, row.top(), slot - 84, row.height() - 2);
+      const QFont font = fitFont(painter, filled, space.width());
+      painter.drawText(space, Qt::AlignLeft | Qt::AlignBottom, filled);
+      painter.setFont(font);
     }
   }
 }
