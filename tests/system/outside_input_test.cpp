@@ -85,6 +85,20 @@ class Clipboard {
   QProcess owner_;
 };
 
+// The focused field's whole text, as a copy puts it on the clipboard.
+QByteArray copiedOutOfTheField(const XDisplay& display, const XWindow& window) {
+  if (!display.typeInto(window, {QStringLiteral("<ctrl+a>"), QStringLiteral("<ctrl+c>")})) return {};
+  Clipboard clipboard(display);
+  QByteArray copied;
+  QElapsedTimer waited;  // the program takes the clipboard a moment after the keys
+  waited.start();
+  while (copied.isEmpty() && waited.elapsed() < 5000) {
+    QThread::msleep(50);
+    copied = clipboard.text();
+  }
+  return copied;
+}
+
 // The window's pixels with the text cursor's field blanked out: the cursor
 // blinks in txt(0) and may be on in one picture and off in the other.
 QByteArray sheetPicture(const XDisplay& display, const XWindow& window, int* width, int* height) {
@@ -228,18 +242,7 @@ void OutsideInputTest::taxiFieldTakesAMillionCharacters() {
     QVERIFY2(answered.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(answered.elapsed())));
   }
   // Copied back out of the field, it is all there.
-  QString problem;
-  QVERIFY2(display_.typeInto(window, {QStringLiteral("<ctrl+a>"), QStringLiteral("<ctrl+c>")},
-                             &problem),
-           qPrintable(problem));
-  Clipboard clipboard(display_);
-  QByteArray copied;
-  QElapsedTimer waited;  // the program takes the clipboard a moment after the keys
-  waited.start();
-  while (copied.isEmpty() && waited.elapsed() < 5000) {
-    QThread::msleep(50);
-    copied = clipboard.text();
-  }
+  const QByteArray copied = copiedOutOfTheField(display_, window);
   QCOMPARE(copied.size(), taxi.size());
   QVERIFY(copied == taxi);
   program.sendSignal(SIGTERM);
@@ -264,18 +267,7 @@ void OutsideInputTest::middleButtonPastesTheFigureMeant() {
     QString problem;
     QVERIFY2(display_.click(window, fuel.x(), fuel.y(), &problem, 2), qPrintable(problem));
   }
-  QString problem;
-  QVERIFY2(display_.typeInto(window, {QStringLiteral("<ctrl+a>"), QStringLiteral("<ctrl+c>")}, &problem),
-           qPrintable(problem));
-  Clipboard clipboard(display_);
-  QByteArray copied;
-  QElapsedTimer waited;  // the program takes the clipboard a moment after the keys
-  waited.start();
-  while (copied.isEmpty() && waited.elapsed() < 5000) {
-    QThread::msleep(50);
-    copied = clipboard.text();
-  }
-  QCOMPARE(copied, QByteArray("1032"));
+  QCOMPARE(copiedOutOfTheField(display_, window), QByteArray("1032"));
   program.sendSignal(SIGTERM);
   QVERIFY(program.waitForExit());
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));

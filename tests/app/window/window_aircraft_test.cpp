@@ -84,22 +84,6 @@ void setCell(wb::AircraftDialog* dialog, int row, int column, const QString& tex
   dialog->table()->item(row, column)->setText(text);
 }
 
-QString recordText(WindowHarness& h) {
-  const QString pdfToText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (pdfToText.isEmpty()) return {};
-  QTemporaryDir dir;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setOutputFileName(dir.filePath("record.pdf"));
-  const wb::LoadRecord record = h.window().loadRecord();
-  if (!wb::printWindowOn(&h.window(), printer, &record).printed) return QStringLiteral("<not printed>");
-  QProcess process;
-  process.start(pdfToText, {QStringLiteral("-layout"), dir.filePath("record.pdf"), QStringLiteral("-")});
-  process.waitForFinished(20000);
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 QString lineWith(const QString& text, const QString& word) {
   for (const QString& line : text.split(u'\n')) {
     if (line.contains(word)) return line;
@@ -390,7 +374,7 @@ void WindowAircraftTest::recordWithAndWithoutAircraft() {
   wb::LoadRecord record = h.window().loadRecord();
   QCOMPARE(record.registration, QStringLiteral("JA4123"));
   QCOMPARE(record.weighingDate, QStringLiteral("2026/05/14"));
-  const QString printed = recordText(h);
+  const QString printed = printedRecordText(h.window());
   if (!printed.isEmpty()) {
     const QString line = lineWith(printed, QString::fromUtf8("機長"));
     QVERIFY2(line.contains(QStringLiteral("JA4123")) && line.contains(QStringLiteral("2026/05/14")) &&
@@ -401,7 +385,7 @@ void WindowAircraftTest::recordWithAndWithoutAircraft() {
   record = h.window().loadRecord();
   QVERIFY(record.registration.isEmpty());
   QVERIFY(record.weighingDate.isEmpty());
-  const QString blank = recordText(h);
+  const QString blank = printedRecordText(h.window());
   if (!blank.isEmpty()) {
     QVERIFY2(!blank.contains(QStringLiteral("JA4123")) && !blank.contains(QString::fromUtf8("計量日")),
              qPrintable(blank));

@@ -4,10 +4,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 
+#include "app/printing/printing.h"
 #include "app/window/start_up.h"
+
+#include <algorithm>
 
 namespace wbtest {
 namespace {
@@ -148,6 +154,33 @@ QByteArray readFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+QString pdfText(const QString& path) {
+  QProcess process;
+  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!process.waitForFinished(20000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString printedRecordText(wb::MainWindow& window) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return {};
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("record.pdf")));
+  const wb::LoadRecord record = window.loadRecord();
+  if (!wb::printWindowOn(&window, printer, &record).printed) return QStringLiteral("<not printed>");
+  return pdfText(dir.filePath(QStringLiteral("record.pdf")));
+}
+
+bool hasLineWith(const QString& text, const QStringList& words) {
+  for (const QString& line : text.split(u'\n')) {
+    if (std::all_of(words.begin(), words.end(), [&line](const QString& word) { return line.contains(word); }))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace wbtest

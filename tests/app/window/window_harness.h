@@ -101,4 +101,13 @@ class WindowHarness {
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// A PDF's text as `pdftotext -layout` lays it out; empty when it cannot be
+// read (no poppler-utils, not a PDF).
+QString pdfText(const QString& path);
+// The window and its load record printed to a landscape PDF, as text;
+// empty without pdftotext.
+QString printedRecordText(wb::MainWindow& window);
+// Whether one line of the text holds every word.
+bool hasLineWith(const QString& text, const QStringList& words);
+
 }  // namespace wbtest

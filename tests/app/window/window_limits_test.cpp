@@ -332,32 +332,13 @@ class WindowLimitsTest : public WindowTest {
   }
 
   void printedRecordCarriesDateVerdictsAndBlanks() {
-    const QString pdfToText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdfToText.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
     WindowHarness h;
     typeSheet(h, kOverweightTakeoff);
     h.window().setClock([] { return QDateTime(QDate(2027, 1, 2), QTime(14, 5, 37)); });
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setOutputFileName(dir.filePath("record.pdf"));
-    const wb::LoadRecord record = h.window().loadRecord();
-    QVERIFY(wb::printWindowOn(&h.window(), printer, &record).printed);
-
-    QProcess process;
-    process.start(pdfToText, {QStringLiteral("-layout"), dir.filePath("record.pdf"), QStringLiteral("-")});
-    QVERIFY(process.waitForFinished(20000));
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const QString text = printedRecordText(h.window());
+    if (text.isEmpty()) QSKIP("pdftotext (poppler-utils) is not installed");
     QCOMPARE(text.count(u'\f'), 1);  // one page
-    const QStringList lines = text.split(u'\n');
-    const auto lineWith = [&lines](const QStringList& words) {
-      for (const QString& line : lines) {
-        if (std::all_of(words.begin(), words.end(), [&line](const QString& w) { return line.contains(w); }))
-          return true;
-      }
-      return false;
-    };
+    const auto lineWith = [&text](const QStringList& words) { return hasLineWith(text, words); };
     QVERIFY2(lineWith({"Quillmont 26 TARVEN", "2027/01/02 14:05"}), qPrintable(text));
     QVERIFY2(lineWith({"無燃料重量", "4787", "3881", "81.05", "限界内"}), qPrintable(text));
     QVERIFY2(lineWith({"離陸重量", "5563", "4519", "82.16", "重量超過"}), qPrintable(text));

@@ -58,22 +58,6 @@ void typeWorkedExample(WindowHarness& h) {
   }
 }
 
-QString pdfText(const QString& path) {
-  QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-  if (!process.waitForFinished(20000) || process.exitCode() != 0) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-bool hasLineWith(const QString& text, const QStringList& words) {
-  for (const QString& line : text.split(u'\n')) {
-    bool all = true;
-    for (const QString& word : words) all = all && line.contains(word);
-    if (all) return true;
-  }
-  return false;
-}
-
 // RFC 4180 as a spreadsheet reads it: quoted fields may hold commas,
 // doubled quotes and line breaks; rows end in CR LF.
 QList<QStringList> parseCsv(const QString& text) {
