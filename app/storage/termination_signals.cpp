@@ -103,10 +103,12 @@ void answerSignals() {
   });
   catchSignal(SIGTERM);
   catchSignal(SIGHUP);
-  // Ctrl+C in the terminal that started it. A start that ignores SIGINT
-  // (nohup, or a script's background job, whose Ctrl+C is meant for the
-  // script) is left ignoring it, as every program leaves it.
-  if (!signalIgnored(SIGINT)) catchSignal(SIGINT);
+  // Ctrl+C and Ctrl+\ in the terminal that started it. A start that ignores
+  // them (nohup, or a script's background job, whose keys are meant for the
+  // script) is left ignoring them, as every program leaves them.
+  for (const int terminalKey : {SIGINT, SIGQUIT}) {
+    if (!signalIgnored(terminalKey)) catchSignal(terminalKey);
+  }
 }
 #else
 void answerSignals() {}
@@ -125,5 +127,11 @@ void closeOnTermination(QWidget* window) {
 }
 
 bool closingForTermination() { return terminationRequested; }
+
+void ignoreBrokenPipes() {
+#ifdef Q_OS_UNIX
+  ::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 }  // namespace wb

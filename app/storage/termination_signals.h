@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM, SIGHUP and SIGINT (how a shutdown, a closed terminal and Ctrl+C
-// in that terminal reach the program on Linux) and the end of the desktop
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT (how a shutdown, a closed terminal,
+// Ctrl+C and Ctrl+\ in that terminal reach the program on Linux) and the end of the desktop
 // session become an ordinary close request of the window, so the stored
 // figures are saved on every path.
 
@@ -17,5 +17,10 @@ void closeOnTermination(QWidget* window);
 // failed save is then reported on stderr, since a message box would hold up
 // the shutdown.
 bool closingForTermination();
+
+// A write to a pipe whose reader has gone (standard error read by a
+// program that ended) fails with EPIPE instead of ending the program
+// before it has shown its window or saved. Call first thing in main().
+void ignoreBrokenPipes();
 
 }  // namespace wb
