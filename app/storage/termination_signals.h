@@ -9,11 +9,12 @@ class QWidget;
 namespace wb {
 
 // Installs the handlers once; each signal then calls window->close() on the
-// user-interface thread. Also answers the session manager's commit request.
+// user-interface thread. Also answers the session manager's commit request,
+// and the window's X window destroyed by another client.
 // A later call points the handlers at another window.
 void closeOnTermination(QWidget* window);
 
-// True once a signal or the session manager asked the window to close: a
+// True once a signal, the session manager or the window's destruction asked it to close: a
 // failed save is then reported on stderr, since a message box would hold up
 // the shutdown.
 bool closingForTermination();
