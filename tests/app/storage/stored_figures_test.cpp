@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,8 @@ class StoredFiguresTest : public QObject {
   void readsStoredFile();
   void marksLinesThatAreNotFigures_data();
   void marksLinesThatAreNotFigures();
+  void keepsFigureBeyondABlankLine_data();
+  void keepsFigureBeyondABlankLine();
   void readsAndWritesInAFolderOfAnyName_data();
   void readsAndWritesInAFolderOfAnyName();
   void savesNothingWithoutAFolder();
@@ -226,7 +229,14 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("three lines") << QByteArray("3600\r\n2900\r\n1234\r\n") << "3600" << "2900";
   QTest::newRow("CR only") << QByteArray("3600\r2900\r") << "3600" << "2900";
   QTest::newRow("LF only") << QByteArray("3600\n2900\n") << "3600" << "2900";
-  QTest::newRow("LF CR is two line ends") << QByteArray("3600\n\r2900\r\n") << "3600" << "";
+  // CR LF with its halves swapped.
+  QTest::newRow("LF CR is one line end") << QByteArray("3600\n\r2900\r\n") << "3600" << "2900";
+  QTest::newRow("LF CR throughout") << QByteArray("3600\n\r2900\n\r") << "3600" << "2900";
+  QTest::newRow("LF CR, UTF-16") << utf16("4012\n\r3125\n\r", false) << "4012" << "3125";
+  QTest::newRow("LF CR then LF is two line ends") << QByteArray("3600\n\r\n2900\r\n") << "3600"
+                                                  << "";
+  QTest::newRow("CR after CR LF is a line end of its own")
+      << QByteArray("3600\r\n\r2900\r\n") << "3600" << "";
   // A file converted to CR LF twice, or three times.
   QTest::newRow("CR CR LF") << QByteArray("4012\r\r\n3125\r\r\n") << "4012" << "3125";
   QTest::newRow("CR CR CR LF") << QByteArray("4012\r\r\r\n3125\r\r\r\n") << "4012" << "3125";
@@ -381,6 +391,35 @@ void StoredFiguresTest::marksLinesThatAreNotFigures() {
   QCOMPARE(shown.notFigures, notFigures);
   QVERIFY(!shown.unreadable);
   QCOMPARE(shown.keepUntilTyped(), notFigures);
+}
+
+// A blank line read where the file goes on with more text: line ends the
+// reader does not take as one, and a figure may lie beyond. A close with
+// nothing typed leaves such a file alone.
+void StoredFiguresTest::keepsFigureBeyondABlankLine_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("astray");
+  QTest::newRow("CR CR without LF") << QByteArray("3600\r\r2900\r\r") << true;
+  QTest::newRow("LF CR LF") << QByteArray("3600\n\r\n2900\n\r\n") << true;
+  QTest::newRow("blank line first") << QByteArray("\r\n3600\r\n2900\r\n") << true;
+  QTest::newRow("blanks between CR and LF") << QByteArray("3600\r \n2900\r\n") << true;
+  QTest::newRow("UTF-16, CR CR without LF") << utf16("3600\r\r2900\r\r", false) << true;
+  QTest::newRow("two figures, then notes") << QByteArray("3600\r\n2900\r\nnotes\r\n") << false;
+  QTest::newRow("two empty lines") << QByteArray("\r\n\r\n") << false;
+  QTest::newRow("empty lines, then only blanks") << QByteArray("\r\n\r\n \t\r\n\r\n") << false;
+  QTest::newRow("empty first line") << QByteArray("\r\n2900\r\n") << false;
+  QTest::newRow("one line") << QByteArray("3600\r\n") << false;
+  QTest::newRow("LF CR") << QByteArray("3600\n\r2900\n\r") << false;
+}
+
+void StoredFiguresTest::keepsFigureBeyondABlankLine() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, astray);
+  QVERIFY(putBytes(path(), bytes));
+  const wb::StoredFigures shown = wb::readStoredFigures(path(), wbtest::kBasicFieldLength);
+  QVERIFY(!shown.notFigures);
+  QCOMPARE(shown.linesAstray, astray);
+  QCOMPARE(shown.keepUntilTyped(), astray);
 }
 
 // A folder whose name is not UTF-8 (Shift_JIS from a Windows archive, a
@@ -686,20 +725,34 @@ void StoredFiguresTest::keepsOwnerAndGroup() {
 }
 
 // What a save killed between naming its new file and the rename leaves is
-// removed; nothing else beside the file is, however like it it looks.
+// removed; nothing else beside the file is, however like it it looks: not
+// a user's own ".qv26kz.backup", not the hidden names of earlier versions,
+// not one a save under way holds, nor one with a second name.
 void StoredFiguresTest::removesOnlyLeftoverSaves() {
-  const QStringList leftovers{".qv26kz.AbC123", ".qv26kz.000000", ".qv26kz.zzzzzz"};
-  QStringList kept{"qv26kz", "qv26kz.lock", ".qv26kz.AbC12", ".qv26kz.AbC1234", ".qv26kz.AbC12-",
-                   "qv26kz.AbC123", ".qv26kz.AbC123x", "target"};
-  for (const QString& name : leftovers + kept) QVERIFY(putBytes(dir_.filePath(name), "3600\r\n"));
-  QVERIFY(QFile::link(dir_.filePath("target"), dir_.filePath(".qv26kz.Lnk123")));
-  QVERIFY(QDir().mkdir(dir_.filePath(".qv26kz.Dir123")));
-  QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(".qv26kz.Fifo12")).constData(), 0600), 0);
-  kept << ".qv26kz.Lnk123" << ".qv26kz.Dir123" << ".qv26kz.Fifo12";
+  const QStringList leftovers{".qv26kz.saving-AbC123", ".qv26kz.saving-000000",
+                              ".qv26kz.saving-zzzzzz"};
+  QStringList kept{"qv26kz", "qv26kz.lock", ".qv26kz.backup", ".qv26kz.AbC123",
+                   ".qv26kz.saving-AbC12", ".qv26kz.saving-AbC1234", ".qv26kz.saving-AbC12-",
+                   "qv26kz.saving-AbC123", ".qv26kz.saving-AbC123x", ".qv26kz.saving.AbC123",
+                   "target", ".qv26kz.saving-Held12", ".qv26kz.saving-Link12", "second-name"};
+  for (const QString& name : leftovers + kept) {
+    if (name != "second-name") QVERIFY(putBytes(dir_.filePath(name), "3600\r\n"));
+  }
+  QVERIFY(QFile::link(dir_.filePath("target"), dir_.filePath(".qv26kz.saving-Lnk123")));
+  QVERIFY(QDir().mkdir(dir_.filePath(".qv26kz.saving-Dir123")));
+  QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(".qv26kz.saving-Fifo12")).constData(), 0600), 0);
+  kept << ".qv26kz.saving-Lnk123" << ".qv26kz.saving-Dir123" << ".qv26kz.saving-Fifo12";
+  QCOMPARE(::link(QFile::encodeName(dir_.filePath(".qv26kz.saving-Link12")).constData(),
+                  QFile::encodeName(dir_.filePath("second-name")).constData()), 0);
+  // A save under way in another process holds its new file locked.
+  const int held = ::open(QFile::encodeName(dir_.filePath(".qv26kz.saving-Held12")).constData(), O_RDONLY);
+  QVERIFY(held >= 0);
+  const auto closeHeld = qScopeGuard([held] { ::close(held); });
+  QCOMPARE(::flock(held, LOCK_EX), 0);
   if (wbtest::runningAsRoot()) {
-    QVERIFY(putBytes(dir_.filePath(".qv26kz.Othr12"), "3600\r\n"));
-    QCOMPARE(::chown(QFile::encodeName(dir_.filePath(".qv26kz.Othr12")).constData(), 4242, 4242), 0);
-    kept << ".qv26kz.Othr12";  // another user's save, perhaps under way
+    QVERIFY(putBytes(dir_.filePath(".qv26kz.saving-Othr12"), "3600\r\n"));
+    QCOMPARE(::chown(QFile::encodeName(dir_.filePath(".qv26kz.saving-Othr12")).constData(), 4242, 4242), 0);
+    kept << ".qv26kz.saving-Othr12";  // another user's save, perhaps under way
   }
   wb::removeLeftoverSaves(path());
   QStringList expected = kept;
@@ -708,7 +761,8 @@ void StoredFiguresTest::removesOnlyLeftoverSaves() {
   remaining.sort();
   QCOMPARE(remaining, expected);
   QCOMPARE(fileBytes(dir_.filePath("target")), QByteArray("3600\r\n"));
-  QDir(dir_.filePath(".qv26kz.Dir123")).removeRecursively();
+  QDir(dir_.filePath(".qv26kz.saving-Dir123")).removeRecursively();
+  for (const QString& name : kept) QFile::remove(dir_.filePath(name));
 }
 
 void StoredFiguresTest::createsMissingFileForItsOwner() {
