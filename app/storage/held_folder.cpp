@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/storage/native_path.h"
 
@@ -103,10 +105,69 @@ mode_t currentUmask() {
 #ifdef Q_OS_LINUX
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
+// The kernel's form of an access ACL: a version word, then entries of a
+// tag, the permissions and a user or group id, ordered by tag and id.
+struct AclEntry {
+  quint16 tag;
+  quint16 permissions;
+  quint32 id;
+};
+constexpr quint32 kAclVersion = 2;
+constexpr quint16 kUserObject = 0x01;
+constexpr quint16 kNamedUser = 0x02;
+constexpr quint16 kGroupObject = 0x04;
+constexpr quint16 kMask = 0x10;
+constexpr quint32 kNoId = 0xFFFFFFFF;
+
+// A file saved by a user other than its owner becomes his (only the
+// superuser may give it away): the old owner then keeps what the ACL gave
+// him as owner through an entry of his own, the mask widened to let it
+// through. An ACL in another form is kept as it was.
+QByteArray aclKeepingOwner(const QByteArray& acl, uid_t oldOwner) {
+  constexpr qsizetype kHeader = 4;
+  constexpr qsizetype kEntry = 8;
+  quint32 version = 0;
+  if (acl.size() < kHeader || (acl.size() - kHeader) % kEntry != 0) return acl;
+  std::memcpy(&version, acl.constData(), sizeof version);
+  if (version != kAclVersion) return acl;
+  std::vector<AclEntry> entries;
+  for (qsizetype at = kHeader; at < acl.size(); at += kEntry) {
+    AclEntry entry{};
+    std::memcpy(&entry.tag, acl.constData() + at, 2);
+    std::memcpy(&entry.permissions, acl.constData() + at + 2, 2);
+    std::memcpy(&entry.id, acl.constData() + at + 4, 4);
+    entries.push_back(entry);
+  }
+  const auto find = [&entries](quint16 tag) {
+    return std::find_if(entries.begin(), entries.end(), [tag](const AclEntry& e) { return e.tag == tag; });
+  };
+  const auto ownerEntry = find(kUserObject);
+  const auto groupEntry = find(kGroupObject);
+  if (ownerEntry == entries.end() || groupEntry == entries.end()) return acl;
+  const quint16 granted = ownerEntry->permissions;
+  std::erase_if(entries, [oldOwner](const AclEntry& e) { return e.tag == kNamedUser && e.id == oldOwner; });
+  entries.push_back({kNamedUser, granted, quint32(oldOwner)});
+  if (const auto mask = find(kMask); mask != entries.end()) {
+    mask->permissions |= granted;
+  } else {
+    entries.push_back({kMask, quint16(find(kGroupObject)->permissions | granted), kNoId});
+  }
+  std::sort(entries.begin(), entries.end(), [](const AclEntry& a, const AclEntry& b) {
+    return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+  });
+  QByteArray result(acl.constData(), kHeader);
+  for (const AclEntry& entry : entries) {
+    result.append(reinterpret_cast<const char*>(&entry.tag), 2);
+    result.append(reinterpret_cast<const char*>(&entry.permissions), 2);
+    result.append(reinterpret_cast<const char*>(&entry.id), 4);
+  }
+  return result;
+}
+
 // The old file's access ACL on the new one, so the users it grants access
 // keep it. A filesystem without ACLs, or a file without one, has nothing
 // to carry over.
-void carryOverAcl(int fd, int folder, const QByteArray& name) {
+void carryOverAcl(int fd, int folder, const QByteArray& name, uid_t oldOwner) {
   const int old = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (old < 0) return;
   QByteArray acl(1024, Qt::Uninitialized);
@@ -120,12 +181,15 @@ void carryOverAcl(int fd, int folder, const QByteArray& name) {
   }
   ::close(old);
   if (size <= 0) return;  // ENODATA, ENOTSUP: none to keep
-  if (::fsetxattr(fd, kAccessAcl, acl.constData(), std::size_t(size), 0) != 0) {
+  acl.truncate(size);
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && now.st_uid != oldOwner) acl = aclKeepingOwner(acl, oldOwner);
+  if (::fsetxattr(fd, kAccessAcl, acl.constData(), std::size_t(acl.size()), 0) != 0) {
     // Not the process's to set, or not supported here: the mode stands.
   }
 }
 #else
-void carryOverAcl(int, int, const QByteArray&) {}
+void carryOverAcl(int, int, const QByteArray&, uid_t) {}
 #endif
 
 // The new file takes the old one's owner, group and mode, so replacing it
@@ -152,7 +216,7 @@ void carryOverPermissions(int fd, int folder, const QByteArray& name) {
     // Neither is the process's to set: the file becomes its own, as any file it makes.
   }
   ::fchmod(fd, old.st_mode & 07777);
-  carryOverAcl(fd, folder, name);
+  carryOverAcl(fd, folder, name, old.st_uid);
 }
 
 // 0 when every byte is written, the reason otherwise.
