@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -296,14 +297,21 @@ int nameNewFile(int fd, int folder, QByteArray* saving, const QString& name) {
 // ---- The folder --------------------------------------------------------------
 
 struct HeldFolders {
+  // A save may come from the thread on which Qt reports a lost display.
   static const HeldFolder& of(const QString& folder) {
+    static QMutex lock;
+    const QMutexLocker locked(&lock);
     static std::map<QString, std::unique_ptr<HeldFolder>> held;
+    // A folder given up for its successor stays alive, so that no
+    // reference handed out before ever dangles.
+    static std::vector<std::unique_ptr<HeldFolder>> givenUp;
     std::unique_ptr<HeldFolder>& entry = held[folder];
     if (!entry || !entry->present()) {
       auto fresh = std::unique_ptr<HeldFolder>(new HeldFolder(folder));
       // A folder that is gone and has no successor stays the one held:
       // its name is what the messages show.
-      if (!entry || fresh->present()) entry = std::move(fresh);
+      if (entry && fresh->present()) givenUp.push_back(std::move(entry));
+      if (!entry) entry = std::move(fresh);
     }
     return *entry;
   }
@@ -313,9 +321,13 @@ const HeldFolder& HeldFolder::of(const QString& folder) { return HeldFolders::of
 
 #ifdef Q_OS_UNIX
 
-// Never closed: the folder is held until the process ends.
+// Held until the process ends: only one that is never handed out is closed.
 HeldFolder::HeldFolder(const QString& path) : path_(path) {
   if (!path.isEmpty()) fd_ = openFolder(nativePath(path));
+}
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool HeldFolder::present() const {
@@ -443,6 +455,8 @@ void removeLeftoverSavesIn(const HeldFolder& folder, const QString& name) {
 #else  // Windows: by name
 
 HeldFolder::HeldFolder(const QString& path) : path_(path) {}
+
+HeldFolder::~HeldFolder() = default;
 
 bool HeldFolder::present() const { return !path_.isEmpty() && QFileInfo(path_).isDir(); }
 

@@ -37,6 +37,7 @@ class HeldFolder {
 
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
+  ~HeldFolder();
 
  private:
   explicit HeldFolder(const QString& path);
