@@ -319,6 +319,8 @@ struct HeldFolders {
 
 const HeldFolder& HeldFolder::of(const QString& folder) { return HeldFolders::of(folder); }
 
+const HeldFolder& HeldFolder::program() { return of(programFolder()); }
+
 #ifdef Q_OS_UNIX
 
 // Held until the process ends: only one that is never handed out is closed.
@@ -464,7 +466,9 @@ bool HeldFolder::writable() const { return present() && QFileInfo(path_).isWrita
 
 namespace {
 QString pathIn(const HeldFolder& folder, const QString& name) {
-  return folder.path().endsWith(u'/') ? folder.path() + name : folder.path() + u'/' + name;
+  QString path = folder.path();
+  if (!path.endsWith(u'/')) path += u'/';
+  return path + name;
 }
 }  // namespace
 

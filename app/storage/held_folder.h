@@ -4,7 +4,12 @@
 // so a folder renamed or moved while the window is open is still the one
 // read and saved into, and a path of any length works. Every file of the
 // program beside it (the stored figures, a list beside them) is read,
-// saved and cleaned up relative to the held folder by its bare name.
+// saved and cleaned up relative to the held folder by its bare name:
+//
+//   const HeldFolder& folder = HeldFolder::program();
+//   FileHead head = readFileIn(folder, "aircraft.csv", limit);
+//   Replacement saved = replaceFileIn(folder, "aircraft.csv", bytes);
+//   removeLeftoverSavesIn(folder, "aircraft.csv");  // at start, holding the lock
 //
 // On Windows a folder in use cannot be renamed, and the functions work on
 // the folder's name.
@@ -22,6 +27,9 @@ class HeldFolder {
   // A folder removed since (nobody can save into it any more) is looked
   // for again under its name.
   static const HeldFolder& of(const QString& folder);
+  // The folder of the running program (programFolder()); not present when
+  // the system cannot name it.
+  static const HeldFolder& program();
 
   // The name it had when it was opened, for messages.
   const QString& path() const { return path_; }
