@@ -2,10 +2,12 @@
 
 #include <QApplication>
 
+#include "app/storage/termination_signals.h"
 #include "app/window/display_platform.h"
 #include "app/window/start_up.h"
 
 int main(int argc, char* argv[]) {
+  wb::ignoreBrokenPipes();
   wb::chooseDisplayPlatform();
   // The program has no command line: Qt sees only the program's name, so
   // none of its own options (-stylesheet, -reverse, -qwindowtitle, ...)

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray expected = read.weightText.toLatin1() + "\r\n" + read.momentText.toLatin1() + "\r\n";
   WB_FUZZ_CHECK(readAll(saved) == expected, "saved bytes \"%s\"", readAll(saved).toPercentEncoding().constData());
   const wb::StoredFigures again = wb::readStoredFigures(saved, wbtest::kBasicFieldLength);
+  // What the program writes itself is never taken for a file to keep.
+  WB_FUZZ_CHECK(!again.keepUntilTyped(), "the saved file reads as one to keep");
   WB_FUZZ_CHECK(again.weightText == read.weightText && again.momentText == read.momentText,
                 "\"%s\" \"%s\" read back as \"%s\" \"%s\"", qPrintable(read.weightText),
                 qPrintable(read.momentText), qPrintable(again.weightText), qPrintable(again.momentText));

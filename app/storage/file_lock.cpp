@@ -60,6 +60,20 @@ FileLock::Result FileLock::take(const QString& path) {
   return Result::Taken;
 }
 
+FileLock::Result FileLock::takeFolder(int folderDescriptor) {
+  release();
+  if (folderDescriptor < 0) return Result::NoFile;
+  const int fd = ::openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Result::NoFile;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? Result::Held : Result::NoFile;
+  }
+  handle_ = fd;
+  return Result::Taken;
+}
+
 void FileLock::release() {
   if (handle_ == kNone) return;
   ::close(int(handle_));  // drops the lock with the last descriptor

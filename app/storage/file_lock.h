@@ -1,5 +1,5 @@
 #pragma once
-// An advisory lock on an open file (flock on Unix, LockFileEx on Windows),
+// An advisory lock on an open file or folder (flock on Unix, LockFileEx on Windows),
 // which the system drops when the process ends however it ends: a crash, a
 // kill or a power cut leave nothing that has to be judged stale. The file
 // itself is never read, so whatever it holds (an earlier version's process
@@ -29,6 +29,13 @@ class FileLock {
   // place gives NoFile. A file that may not be written is opened for
   // reading and locked all the same.
   Result take(const QString& path);
+#ifdef Q_OS_UNIX
+  // Locks a folder through its held descriptor (HeldFolder): a new open
+  // of the folder itself, so that two locks in one process exclude each
+  // other as two processes do. Any user who may read the folder can take
+  // it; no file can be put in its place and a rename does not touch it.
+  Result takeFolder(int folderDescriptor);
+#endif
   void release();
   bool held() const { return handle_ != kNone; }
 

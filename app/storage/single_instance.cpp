@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "app/storage/held_folder.h"
 #include "app/storage/native_path.h"
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -58,6 +62,33 @@ QByteArray folderKey(const QString& storedFiguresPath) {
 #endif
 }
 
+#ifdef Q_OS_UNIX
+constexpr char kOldLockName[] = "qv26kz.lock";
+
+// An earlier version's lock file, opened without following a link or
+// waiting, when it is an ordinary file; -1 otherwise.
+int openOldLockFile(const HeldFolder& folder) {
+  const int fd = ::openat(folder.descriptor(), kOldLockName,
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// An earlier version's window open on the same folder holds its lock file.
+bool earlierVersionRuns(const HeldFolder& folder) {
+  const int fd = openOldLockFile(folder);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+#endif
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& storedFiguresPath)
@@ -66,6 +97,15 @@ SingleInstance::SingleInstance(const QString& storedFiguresPath)
 QString SingleInstance::lockPath(const QString& storedFiguresPath) {
   if (storedFiguresPath.isEmpty()) return {};
   return storedFiguresPath + QStringLiteral(".lock");
+}
+
+QString SingleInstance::lockPlace(const QString& storedFiguresPath) {
+#ifdef Q_OS_UNIX
+  if (storedFiguresPath.isEmpty()) return {};
+  return folderOf(storedFiguresPath);
+#else
+  return lockPath(storedFiguresPath);
+#endif
 }
 
 QString SingleInstance::runtimeLockPath(const QString& storedFiguresPath) {
@@ -78,12 +118,23 @@ QString SingleInstance::runtimeLockPath(const QString& storedFiguresPath) {
 
 bool SingleInstance::holdsLock() const { return beside_.held() || runtime_.held(); }
 
-// Beside the file first: of starts at the same instant only one takes it,
-// and the others are refused before they touch the second lock, so two
-// starts can never each hold one of them and refuse each other.
+// The folder first: of starts at the same instant only one takes it, and
+// the others are refused before they touch the second lock, so two starts
+// can never each hold one of them and refuse each other.
 bool SingleInstance::acquire() {
   if (holdsLock()) return true;
+#ifdef Q_OS_UNIX
+  if (!storedFiguresPath_.isEmpty()) {
+    const HeldFolder& folder = HeldFolder::of(folderOf(storedFiguresPath_));
+    if (beside_.takeFolder(folder.descriptor()) == FileLock::Result::Held) return false;
+    if (beside_.held() && earlierVersionRuns(folder)) {
+      beside_.release();
+      return false;
+    }
+  }
+#else
   if (beside_.take(lockPath(storedFiguresPath_)) == FileLock::Result::Held) return false;
+#endif
   const QString runtime = runtimeLockPath(storedFiguresPath_);
   if (!runtime.isEmpty() && runtime_.take(runtime) == FileLock::Result::Held) {
     beside_.release();
@@ -91,5 +142,27 @@ bool SingleInstance::acquire() {
   }
   return true;
 }
+
+#ifdef Q_OS_UNIX
+void SingleInstance::removeOldLockFile() const {
+  if (!beside_.held()) return;
+  const HeldFolder& folder = HeldFolder::of(folderOf(storedFiguresPath_));
+  const int fd = openOldLockFile(folder);
+  if (fd < 0) return;
+  struct stat opened {};
+  struct stat named {};
+  // Empty, with no other name, held by nobody, and still the file opened.
+  if (::fstat(fd, &opened) == 0 && opened.st_size == 0 && opened.st_nlink == 1 &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(folder.descriptor(), kOldLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    ::unlinkat(folder.descriptor(), kOldLockName, 0);
+  }
+  ::close(fd);
+}
+#else
+// On Windows the file is still the lock.
+void SingleInstance::removeOldLockFile() const {}
+#endif
 
 }  // namespace wb

@@ -16,14 +16,19 @@ struct StoredFigures {
   // The file was read, but one of its two lines does not read as a figure
   // (a blank or missing line does): the field shows nothing in its place.
   bool notFigures = false;
+  // A line read as blank, yet the file holds more text after the two
+  // lines: a figure may stand where the reader saw none.
+  bool linesAstray = false;
   // What the fields show is not what the file holds, so a close must not
   // replace the file with them unless the user typed figures of his own.
-  bool keepUntilTyped() const { return unreadable || notFigures; }
+  bool keepUntilTyped() const { return unreadable || notFigures || linesAstray; }
 };
 
 // The program's folder followed by the file name; empty when the system
 // cannot name the program's folder, and then nothing is read or written.
-// Needs the application object.
+// Needs the application object. Every function here reaches the file
+// through its folder held open (HeldFolder) from the first time it is
+// named, so a folder renamed or moved since is still the one used.
 QString storedFiguresPath();
 
 // True when the path names an ordinary file (a folder of that name does not count).
@@ -49,8 +54,9 @@ struct SaveResult {
 // Replaces the file atomically with the two texts, each line encoded on its
 // own. A write-protected file or folder is respected, and a symbolic link
 // named qv26kz is neither followed nor replaced: nothing is written. The
-// new file keeps the old one's mode, and its owner and group as far as the
-// process may set them (all of it as root).
+// new file keeps the old one's mode and ACL, and its owner and group as far
+// as the process may set them (all of it as root); a first file made by
+// root in another user's folder is that user's.
 SaveResult writeStoredFigures(const QString& path, const QString& weightText,
                               const QString& momentText);
 
@@ -59,10 +65,10 @@ SaveResult writeStoredFigures(const QString& path, const QString& weightText,
 SaveResult replaceFileBytes(const QString& path, const QByteArray& bytes);
 
 // Removes what saves killed half-way left beside the file: this program's
-// hidden new files (".qv26kz." and six letters or digits), ordinary files
-// of the user's own only. Call it only while holding the lock beside the
-// file, so that no other instance is writing one of them. Unix only: on
-// Windows the new files are not hidden and look like a user's own copies.
+// hidden new files (".qv26kz.saving-" and six letters or digits), ordinary
+// files of the user's own, with one name and not held by a save under way.
+// Unix only: on Windows the new files are not hidden and look like a user's
+// own copies.
 void removeLeftoverSaves(const QString& path);
 
 // Runs after the new file is written and before it replaces the old one.

@@ -72,10 +72,21 @@ class LineReader {
 template <typename Text>
 using TwoLines = std::array<std::optional<Text>, 2>;
 
+// Whether anything but blanks and line ends follows from `from` on.
+template <typename Units>
+bool textFrom(const Units& units, qsizetype from) {
+  for (qsizetype i = from; i < units.size(); ++i) {
+    const char16_t unit = units.at(i);
+    if (unit != u'\r' && unit != u'\n' && !isBlank(unit)) return true;
+  }
+  return false;
+}
+
 // Each line is read on its own, so a line that is too long never takes the
-// other with it.
+// other with it. textAfter: set when the file holds more than blanks and
+// line ends after the second line.
 template <typename Text, typename Units>
-TwoLines<Text> splitLines(const Units& units, bool more) {
+TwoLines<Text> splitLines(const Units& units, bool more, bool* textAfter) {
   TwoLines<Text> lines{Text(), Text()};
   std::size_t index = 0;
   LineReader<Text> current;
@@ -83,6 +94,10 @@ TwoLines<Text> splitLines(const Units& units, bool more) {
     lines[index++] = current.line();
     current = LineReader<Text>();
     return index == lines.size();
+  };
+  const auto endAt = [&](qsizetype next) {
+    if (textAfter != nullptr) *textAfter = more || textFrom(units, next);
+    return lines;
   };
   // CRs count until what follows them shows whether they end one line (CR
   // LF, CR CR LF) or one line each (CR alone, as an old Mac wrote it).
@@ -94,30 +109,33 @@ TwoLines<Text> splitLines(const Units& units, bool more) {
       continue;
     }
     if (unit == u'\n') {
+      // LF CR, CR LF with its halves swapped, is one line end too; after
+      // CR LF a CR is a line end of its own, as it always was.
+      if (pendingCrs == 0 && i + 1 < units.size() && units.at(i + 1) == u'\r') ++i;
       pendingCrs = 0;
-      if (endLine()) return lines;
+      if (endLine()) return endAt(i + 1);
       continue;
     }
     for (; pendingCrs > 0; --pendingCrs) {
-      if (endLine()) return lines;
+      if (endLine()) return endAt(i);
     }
     current.take(unit);
   }
   if (pendingCrs > 0) {
-    if (endLine()) return lines;
+    if (endLine()) return endAt(units.size());
     // Cut off after CRs: an LF beyond the cut would make them one line end.
     if (more) {
       lines[index] = std::nullopt;
-      return lines;
+      return endAt(units.size());
     }
     for (--pendingCrs; pendingCrs > 0; --pendingCrs) {
-      if (endLine()) return lines;
+      if (endLine()) return endAt(units.size());
     }
   }
   // A last line without a line end counts, unless the file goes on: then
   // it did not end within reach.
   lines[index] = more ? std::nullopt : current.line();
-  return lines;
+  return endAt(units.size());
 }
 
 // Stateless: a character cut off at the line's end is an error like any
@@ -133,12 +151,14 @@ StoredLine decoded(const std::optional<QByteArray>& line, const std::function<QS
 }  // namespace
 
 std::array<StoredLine, 2> firstStoredLines(const QByteArray& head, bool more,
-                                           const std::function<QStringDecoder()>& localeDecoder) {
+                                           const std::function<QStringDecoder()>& localeDecoder,
+                                           bool* textAfter) {
+  if (textAfter != nullptr) *textAfter = false;
   if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
-    return splitLines<QString>(Utf16Units(head, head.startsWith("\xFE\xFF")), more);
+    return splitLines<QString>(Utf16Units(head, head.startsWith("\xFE\xFF")), more, textAfter);
   }
   const qsizetype start = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-  const TwoLines<QByteArray> lines = splitLines<QByteArray>(ByteUnits(head, start), more);
+  const TwoLines<QByteArray> lines = splitLines<QByteArray>(ByteUnits(head, start), more, textAfter);
   return {decoded(lines[0], localeDecoder), decoded(lines[1], localeDecoder)};
 }
 

@@ -28,9 +28,13 @@ using StoredLine = std::optional<QString>;
 // is read as UTF-16; a UTF-8 byte-order mark is skipped; any other file is
 // in the character set localeDecoder gives, one line at a time.
 //
-// CR LF, CR alone and LF alone each end a line, and so does a run of CRs
-// before an LF ("\r\r\n": a file converted to CR LF twice).
+// CR LF, CR alone and LF alone each end a line, and so do a run of CRs
+// before an LF ("\r\r\n": a file converted to CR LF twice) and LF CR (CR
+// LF with its halves swapped). textAfter, when given, tells whether the
+// file holds more than blanks and line ends after the second line (or goes
+// on beyond what was read).
 std::array<StoredLine, 2> firstStoredLines(const QByteArray& head, bool more,
-                                           const std::function<QStringDecoder()>& localeDecoder);
+                                           const std::function<QStringDecoder()>& localeDecoder,
+                                           bool* textAfter = nullptr);
 
 }  // namespace wb

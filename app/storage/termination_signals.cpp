@@ -1,10 +1,16 @@
 #include "app/storage/termination_signals.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
+
+#if defined(Q_OS_UNIX) && __has_include(<xcb/xproto.h>)
+#include <xcb/xproto.h>
+#define WB_WATCH_X_WINDOW 1
+#endif
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -45,6 +51,36 @@ void closeForTermination() {
   if (closingTarget && closingTarget->isVisible() && closingTarget->close()) return;
   QCoreApplication::quit();
 }
+
+// Another X client may destroy the window outright (XDestroyWindow, as
+// "xdotool windowclose" does), with no close request at all: Qt is told
+// nothing but the DestroyNotify that the window's structure events bring,
+// and would run on without a window, holding the lock. The program then
+// saves and ends as on a shutdown.
+#ifdef WB_WATCH_X_WINDOW
+class WindowDestroyedWatch : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || !closingTarget) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    // Zero while the window has no X window yet; never created here.
+    const WId window = closingTarget->internalWinId();
+    if (window == 0 || destroyed->window != xcb_window_t(window)) return false;
+    // After Qt has handled the event, from the event loop.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &closeForTermination, Qt::QueuedConnection);
+    return false;
+  }
+};
+
+void answerWindowDestroyed() {
+  static WindowDestroyedWatch watch;
+  QCoreApplication::instance()->installNativeEventFilter(&watch);
+}
+#else
+void answerWindowDestroyed() {}
+#endif
 
 void answerSessionEnd() {
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -103,10 +139,12 @@ void answerSignals() {
   });
   catchSignal(SIGTERM);
   catchSignal(SIGHUP);
-  // Ctrl+C in the terminal that started it. A start that ignores SIGINT
-  // (nohup, or a script's background job, whose Ctrl+C is meant for the
-  // script) is left ignoring it, as every program leaves it.
-  if (!signalIgnored(SIGINT)) catchSignal(SIGINT);
+  // Ctrl+C and Ctrl+\ in the terminal that started it. A start that ignores
+  // them (nohup, or a script's background job, whose keys are meant for the
+  // script) is left ignoring them, as every program leaves them.
+  for (const int terminalKey : {SIGINT, SIGQUIT}) {
+    if (!signalIgnored(terminalKey)) catchSignal(terminalKey);
+  }
 }
 #else
 void answerSignals() {}
@@ -119,11 +157,18 @@ void closeOnTermination(QWidget* window) {
   static const bool installed = [] {
     answerSignals();
     answerSessionEnd();
+    answerWindowDestroyed();
     return true;
   }();
   Q_UNUSED(installed);
 }
 
 bool closingForTermination() { return terminationRequested; }
+
+void ignoreBrokenPipes() {
+#ifdef Q_OS_UNIX
+  ::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 }  // namespace wb

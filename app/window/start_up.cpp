@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/window/display_platform.h"
+#include "app/storage/aircraft_file.h"
 #include "app/storage/native_path.h"
 #include "app/storage/stored_figures.h"
 #include "app/storage/termination_signals.h"
@@ -40,15 +41,19 @@ RunningProgram startProgram(const StartUpOptions& options) {
     // Better a window without the guard than none: the user is told where
     // someone who looks will see it.
     std::fprintf(stderr, "qv26wb: %s\n",
-                 QStringLiteral("ロックファイル「%1」も実行時フォルダのロックも開けないため、"
+                 QStringLiteral("「%1」のロックも実行時フォルダのロックも取れないため、"
                                 "ほかに起動しているかを確かめずに起動します。")
-                     .arg(displayPath(SingleInstance::lockPath(path)))
+                     .arg(displayPath(SingleInstance::lockPlace(path)))
                      .toLocal8Bit()
                      .constData());
   }
-  // Only the holder of the lock beside the file knows that no other
-  // instance is between writing a new file and renaming it.
-  if (program.instance->guardsFolder()) removeLeftoverSaves(path);
+  // Only the holder of the folder's lock may take away what earlier runs
+  // left beside the file.
+  if (program.instance->guardsFolder()) {
+    program.instance->removeOldLockFile();
+    removeLeftoverSaves(path);
+    removeLeftoverSaves(aircraftListPath(path));
+  }
   program.window = std::make_unique<MainWindow>(path);
   // From here on a shutdown, a closed terminal or the end of the session
   // closes the window like the close box, so the figures are saved; a signal

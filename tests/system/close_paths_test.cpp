@@ -1,8 +1,9 @@
 // Nothing typed is lost on close, whichever way the real program is
 // closed: its exit button, the window manager's close request, SIGTERM
 // (how a shutdown or systemd's end of a session reaches it), SIGHUP (a
-// closed terminal), SIGINT (Ctrl+C in the terminal that started it) and a
-// desktop session's log-off over XSMP. Alt+F4 and
+// closed terminal), SIGINT and SIGQUIT (Ctrl+C and Ctrl+\ in the terminal
+// that started it), a desktop session's log-off over XSMP, and the window
+// destroyed by another X client (XDestroyWindow, "xdotool windowclose"). Alt+F4 and
 // the system menu need a window manager; they come to the program as the
 // same close request.
 //
@@ -21,7 +22,9 @@ namespace wb::systemtest {
 
 namespace {
 
-enum class ClosePath { ExitButton, CloseRequest, Terminate, HangUp, Interrupt, SessionEnd };
+enum class ClosePath {
+  ExitButton, CloseRequest, Terminate, HangUp, Interrupt, Quit, SessionEnd, WindowDestroyed
+};
 
 struct PathName {
   ClosePath path;
@@ -34,7 +37,9 @@ constexpr PathName kPaths[] = {
     {ClosePath::Terminate, "SIGTERM"},
     {ClosePath::HangUp, "SIGHUP"},
     {ClosePath::Interrupt, "SIGINT"},
+    {ClosePath::Quit, "SIGQUIT"},
     {ClosePath::SessionEnd, "session end"},
+    {ClosePath::WindowDestroyed, "XDestroyWindow"},
 };
 
 }  // namespace
@@ -120,6 +125,12 @@ void ClosePathsTest::closeKeepsTypedFigures() {
       break;
     case ClosePath::Interrupt:
       program.sendSignal(SIGINT);
+      break;
+    case ClosePath::Quit:
+      program.sendSignal(SIGQUIT);
+      break;
+    case ClosePath::WindowDestroyed:
+      QVERIFY(display_.destroyWindow(*window));
       break;
     case ClosePath::SessionEnd:
       if (!manager.waitForLine("registered", 5000)) {

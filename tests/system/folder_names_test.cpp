@@ -136,7 +136,7 @@ void FolderNamesTest::folderOfAnyNameKeepsItsFigures() {
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
   QCOMPARE(program.unexpectedBoxes(), QStringList());
   QCOMPARE(sandbox.stored(), kStored);
-  QCOMPARE(nativeEntries(folder), (QList<QByteArray>{"qv26kz", "qv26kz.lock", "qv26wb"}));
+  QCOMPARE(nativeEntries(folder), (QList<QByteArray>{"qv26kz", "qv26wb"}));
   QList<QByteArray> beside{folderName, "reach"};
   std::sort(beside.begin(), beside.end());
   QCOMPARE(nativeEntries(QFile::encodeName(base.path())), beside);

@@ -1,16 +1,17 @@
-// Whatever lies at the lock's place, the real program shows its window
-// within a second and keeps one window per stored file: a FIFO or a link to
-// one, a link to /dev/zero, a sparse gigabyte, a leftover naming pid 1 that
-// another user owns. A folder that is read-only at the first start and
-// writable at the second still gives one window. With no lock to be had
-// anywhere the program starts and says so on stderr. At start the holder
-// of the lock removes the hidden new files that killed saves left, and
-// only the holder.
+// Whatever lies at the old lock file's place, the real program shows its
+// window within a second and keeps one window per stored file, the lock
+// being the folder itself: a FIFO or a link to one, a link to /dev/zero, a
+// sparse gigabyte, a leftover naming pid 1 that another user owns. A folder
+// that is read-only at the first start and writable at the second still
+// gives one window. With no lock to be had anywhere the program starts and
+// says so on stderr. At start the holder of the lock removes the hidden
+// new files that killed saves left, and nothing else.
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -152,9 +153,9 @@ void LockFaultsTest::anythingAtTheLockStartsOneWindow() {
   }
 }
 
-// Read-only at the first start, with no lock file yet: that start holds
-// only its runtime lock. Writable again at the second: the second makes the
-// lock beside the file but is refused all the same.
+// Read-only at the first start, writable again at the second: the folder's
+// lock needs no write access, so the second is refused, and no lock file
+// is made either time.
 void LockFaultsTest::folderReadOnlyThenWritableGivesOneWindow() {
   if (::geteuid() == 0 && !wbtest::canDropFileOverrides()) {
     QSKIP("running as the superuser without CAP_SETPCAP: a read-only folder binds no child here");
@@ -179,14 +180,22 @@ void LockFaultsTest::folderReadOnlyThenWritableGivesOneWindow() {
   QVERIFY2(first.exitedNormally(), qPrintable(first.exitDescription()));
 }
 
-// No lock beside the file (a folder may not hold one here) and no private
-// runtime folder: a window all the same, and a word on stderr.
+// The folder cannot be locked (the user may enter it but not read it) and
+// there is no private runtime folder: a window all the same, and a word on stderr.
 void LockFaultsTest::noLockAnywhereStartsAndSaysSo() {
+  if (::geteuid() == 0 && !wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: an unreadable folder binds no child here");
+  }
   Sandbox sandbox;
   QString problem;
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
-  QVERIFY(QDir().mkdir(lockOf(sandbox)));
+  QVERIFY(sandbox.putStored(kStored));
+  const QFile::Permissions readable = QFile::permissions(sandbox.programFolder());
+  QVERIFY(QFile::setPermissions(sandbox.programFolder(), QFile::WriteOwner | QFile::ExeOwner |
+                                                             QFile::ExeGroup | QFile::ExeOther));
+  const auto restore = qScopeGuard([&] { QFile::setPermissions(sandbox.programFolder(), readable); });
   ProgramRun program(display_, sandbox);
+  program.setChildModifier(&wbtest::dropFileOverrides);
   program.unsetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"));
   QVERIFY(startsWithinASecond(program));
   const QByteArray told = QString::fromUtf8("ほかに起動しているかを確かめずに起動します").toUtf8();
@@ -196,13 +205,12 @@ void LockFaultsTest::noLockAnywhereStartsAndSaysSo() {
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
 }
 
-// Hidden new files of killed saves are removed at start by the holder of
-// the lock beside the file, and only by it: a start that could only take
-// its runtime lock cannot know that nobody else is saving there.
+// Hidden new files of killed saves are removed at start, and only they:
+// a user's own look-alike (".qv26kz.backup", the hidden names earlier
+// versions gave their new files) stays.
 void LockFaultsTest::holderRemovesLeftoverSaves_data() {
   QTest::addColumn<bool>("guarded");
-  QTest::newRow("holding the lock beside the file") << true;
-  QTest::newRow("holding the runtime lock only") << false;
+  QTest::newRow("holding the folder's lock") << true;
 }
 
 void LockFaultsTest::holderRemovesLeftoverSaves() {
@@ -212,17 +220,17 @@ void LockFaultsTest::holderRemovesLeftoverSaves() {
   QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
   QVERIFY(sandbox.putStored(kStored));
   const QString folder = sandbox.programFolder();
-  const QString leftover = folder + QStringLiteral("/.qv26kz.Ab12Cd");
+  const QString leftover = folder + QStringLiteral("/.qv26kz.saving-Ab12Cd");
   QVERIFY(putFileBytes(leftover, "3600\r\n2900\r\n"));
-  const QStringList others{QStringLiteral(".qv26kz.Ab12C"), QStringLiteral("qv26kz.Ab12Cd"),
+  const QStringList others{QStringLiteral(".qv26kz.backup"), QStringLiteral(".qv26kz.Ab12Cd"),
+                           QStringLiteral(".qv26kz.saving-Ab12C"), QStringLiteral("qv26kz.Ab12Cd"),
                            QStringLiteral("notes.txt")};
   for (const QString& name : others) QVERIFY(putFileBytes(folder + '/' + name, "keep\n"));
-  if (!guarded) QVERIFY(::mkfifo(QFile::encodeName(lockOf(sandbox)).constData(), 0600) == 0);
 
   ProgramRun program(display_, sandbox);
   QVERIFY(startsWithinASecond(program));
   QCOMPARE(QFileInfo::exists(leftover), !guarded);
-  for (const QString& name : others) QVERIFY2(QFileInfo::exists(folder + '/' + name), qPrintable(name));
+  for (const QString& name : others) QCOMPARE(fileBytes(folder + '/' + name), QByteArray("keep\n"));
   program.sendSignal(SIGTERM);
   QVERIFY(program.waitForExit());
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));

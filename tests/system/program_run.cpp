@@ -110,8 +110,10 @@ void ProgramRun::applyModifiers() {
   process_.setChildProcessModifier([extra] {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // As a terminal's shell starts it, whatever started the tests (a
-    // script's background job ignores SIGINT, and its children with it).
+    // script's background job ignores SIGINT and SIGQUIT, and its children
+    // with it).
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_DFL);
     if (extra) extra();
   });
 }

@@ -307,12 +307,12 @@ void SaveFaultsTest::failedSaveKeepsPreviousAndEnds() {
   switch (Fault(fault)) {
     case Fault::Link:
     case Fault::LinkMadeMeanwhile:
-      // Neither written through nor replaced; beside it only the lock,
-      // which stays when the program ends.
+      // Neither written through nor replaced, and nothing left beside it:
+      // the lock is the folder itself.
       QCOMPARE(QFileInfo(sandbox.storedPath()).symLinkTarget(), victim);
       QCOMPARE(fileBytes(victim), kVictim);
       QCOMPARE(QDir(sandbox.programFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-               (QStringList{"qv26kz", "qv26kz.lock", "qv26wb", "victim.txt"}));
+               (QStringList{"qv26kz", "qv26wb", "victim.txt"}));
       break;
     case Fault::FolderRemoved:
       QVERIFY(!QFileInfo::exists(sandbox.programFolder()));

@@ -149,8 +149,8 @@ void SingleInstanceTest::killedHolderDoesNotBlock() {
   QVERIFY2(killed.waitForMainWindow(), qPrintable(killed.exitDescription()));
   killed.sendSignal(SIGKILL);
   QVERIFY(killed.waitForExit());
-  // The lock of the killed program is still lying there.
-  QVERIFY(QFileInfo::exists(lockPath(sandbox)));
+  // The lock was the folder: a kill leaves no file behind.
+  QVERIFY(!QFileInfo::exists(lockPath(sandbox)));
 
   ProgramRun next(display_, sandbox);
   next.start();
@@ -222,12 +222,8 @@ void SingleInstanceTest::noLeftoverLocksTheUserOut() {
   const QString lock = lockPath(sandbox);
   if (kind == "folder") QVERIFY(QDir().mkpath(lock));
   if (kind == "unreadable") {
-    // A killed holder's lock, made unreadable afterwards.
-    ProgramRun killed(display_, sandbox);
-    killed.start();
-    QVERIFY2(killed.waitForMainWindow(), qPrintable(killed.exitDescription()));
-    killed.sendSignal(SIGKILL);
-    QVERIFY(killed.waitForExit());
+    // An earlier version's lock of a killed holder, made unreadable afterwards.
+    QVERIFY(putFileBytes(lock, "4242\n"));
     QVERIFY(QFile::setPermissions(lock, {}));
   }
   if (kind == "otherHost") {

@@ -96,6 +96,7 @@ void StartFaultsTest::startsAndShowsStoredFigures_data() {
   QTest::newRow("LF only") << file << QByteArray("3600\n2900\n") << "3600" << "2900";
   // Converted to CR LF twice; saved by an editor as "Unicode".
   QTest::newRow("CR CR LF") << file << QByteArray("4012\r\r\n3125\r\r\n") << "4012" << "3125";
+  QTest::newRow("LF CR") << file << QByteArray("3600\n\r2900\n\r") << "3600" << "2900";
   QTest::newRow("UTF-16 with its byte-order mark")
       << file << QByteArray("\xFF\xFE" "4\0" "0\0" "1\0" "2\0\r\0\n\0" "3\0" "1\0" "2\0" "5\0\r\0\n\0", 26)
       << "4012" << "3125";
@@ -142,6 +143,9 @@ void StartFaultsTest::startsAndKeepsWhatItCannotShow_data() {
   const int file = int(Place::File);
   QTest::newRow("abc") << file << QByteArray("abc\r\n2900\r\n");
   QTest::newRow("99999") << file << QByteArray("3600\r\n99999\r\n");
+  // A blank line where the file goes on: the figure after it is kept.
+  QTest::newRow("CR CR without LF") << file << QByteArray("3600\r\r2900\r\r");
+  QTest::newRow("LF CR LF") << file << QByteArray("3600\n\r\n2900\n\r\n");
   // Both kinds of bad bytes after a figure read alike.
   QTest::newRow("figure then an incomplete character") << file << QByteArray("4012\xe3\x81\r\n3125\r\n");
   QTest::newRow("figure then an invalid byte") << file << QByteArray("4012\xff\r\n3125\r\n");

@@ -206,6 +206,14 @@ bool XDisplay::sendCloseRequest(const XWindow& window) const {
   return sent != 0;
 }
 
+bool XDisplay::destroyWindow(const XWindow& window) const {
+  Display* display = asDisplay(connection_);
+  if (display == nullptr) return false;
+  XDestroyWindow(display, window.id);
+  XSync(display, False);
+  return true;
+}
+
 bool XDisplay::sendMaximiseRequest(const XWindow& window) const {
   Display* display = asDisplay(connection_);
   if (display == nullptr) return false;

@@ -47,6 +47,9 @@ class XDisplay {
   // The window manager's close request: a WM_DELETE_WINDOW client message,
   // as a close box or Alt+F4 sends it.
   bool sendCloseRequest(const XWindow& window) const;
+  // Destroys the window from this client (XDestroyWindow, as "xdotool
+  // windowclose" does): no close request, the window is simply gone.
+  bool destroyWindow(const XWindow& window) const;
 
   // What a task bar sends to maximise a window (_NET_WM_STATE, to the root).
   bool sendMaximiseRequest(const XWindow& window) const;

@@ -1,5 +1,6 @@
-// The single-instance lock: beside the stored file it guards, whatever the
-// environment says, and in the user's private runtime folder as well;
+// The single-instance lock: the stored file's folder itself, whoever runs
+// the program and whatever the environment says, and in the user's private
+// runtime folder as well;
 // refused while held in this process or another, never blocked or held up
 // by what a crashed or killed instance, another program or another user
 // left at its place, never read, and exactly one winner when programs
@@ -7,6 +8,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -14,6 +17,8 @@
 
 #include <csignal>
 #include <ctime>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <cstdio>
@@ -54,6 +59,9 @@ struct HolderOptions {
   bool withoutRuntime = false;    // no XDG_RUNTIME_DIR
 };
 
+// Another user of one group: a user id and the shared group, no account needed.
+constexpr gid_t kSharedGroup = 4240;
+
 // The file's size and time, which a lock that is never read or written
 // leaves as they were.
 struct Untouched {
@@ -77,7 +85,12 @@ class SingleInstanceTest : public QObject {
  private slots:
   void initTestCase();
   void cleanup();
-  void lockLiesBesideTheStoredFile();
+  void lockIsTheFolderItself();
+  void usersOfOneFolderShareTheLock();
+  void renamedFolderStaysLocked();
+  void earlierVersionsLockStillBlocks();
+  void removesOnlyAnOldLockFile_data();
+  void removesOnlyAnOldLockFile();
   void runtimeLockIsNamedAfterTheFolder();
   void runtimeFolderMustBePrivate_data();
   void runtimeFolderMustBePrivate();
@@ -89,8 +102,9 @@ class SingleInstanceTest : public QObject {
   void leftoverLockDoesNotBlock();
   void nothingInTheLocksPlaceBlocks_data();
   void nothingInTheLocksPlaceBlocks();
-  void readOnlyLockFileStillLocks();
+  void readOnlyFolderStillLocks();
   void folderReadOnlyThenWritableGivesOneWinner();
+  void unreadableFolderFallsBackOnTheRuntimeLock();
   void noLockAnywhereRunsUnguarded();
   void simultaneousStartsHaveOneWinner_data();
   void simultaneousStartsHaveOneWinner();
@@ -128,6 +142,7 @@ void SingleInstanceTest::startHolder(Holder& holder, HolderOptions options) {
   QStringList arguments{"--hold-lock", storedPath()};
   if (options.waitForGo) arguments << "--wait-for-go";
   if (options.withoutOverrides) holder.process->setChildProcessModifier(&wbtest::dropFileOverrides);
+
   if (options.withoutRuntime) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("XDG_RUNTIME_DIR");
@@ -149,25 +164,149 @@ void SingleInstanceTest::verifyFree() {
 }
 
 // Two starts that would write the same file see the same lock, whatever
-// their runtime folders.
-void SingleInstanceTest::lockLiesBesideTheStoredFile() {
-  QCOMPARE(wb::SingleInstance::lockPath(storedPath()), lockPath());
+// their runtime folders; it is the folder, and no file is made for it.
+void SingleInstanceTest::lockIsTheFolderItself() {
   Holder holder;
   startHolder(holder);
   QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
-  QVERIFY(QFile::exists(lockPath()));
+  QVERIFY(!QFile::exists(lockPath()));
+  QCOMPARE(QDir(program_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList());
   QTemporaryDir otherRuntime;
   wbtest::setMode(otherRuntime.path(), 0700);
   for (const QByteArray& runtime : {QFile::encodeName(otherRuntime.path()), QByteArray()}) {
     qputenv("XDG_RUNTIME_DIR", runtime);
-    QCOMPARE(wb::SingleInstance::lockPath(storedPath()), lockPath());
     wb::SingleInstance here(storedPath());
     QVERIFY(!here.acquire());
     QVERIFY(!here.holdsLock());  // a refused start holds nothing
   }
+  // Reached through a link to the folder: the same folder, the same lock.
+  QVERIFY(QFile::link(program_.path(), runtime_.filePath("linked")));
+  {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(otherRuntime.path()));
+    wb::SingleInstance linked(runtime_.filePath("linked/qv26kz"));
+    QVERIFY(!linked.acquire());
+  }
+  QFile::remove(runtime_.filePath("linked"));
+  // Whatever is put at the old lock file's place frees nothing.
+  for (const QByteArray& bytes : {QByteArray(), QByteArray("4242\n")}) {
+    QVERIFY(wbtest::putBytes(lockPath(), bytes));
+    wb::SingleInstance here(storedPath());
+    QVERIFY(!here.acquire());
+    QFile::remove(lockPath());
+  }
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
   endHolder(holder);
   verifyFree();  // released with the instance
+}
+
+// A folder shared by a group (2775), its users with umask 077 and runtime
+// folders of their own: one lock for all of them.
+void SingleInstanceTest::usersOfOneFolderShareTheLock() {
+  if (!wbtest::runningAsRoot()) {
+    QSKIP("needs the superuser to run the two starts as two other users of one group");
+  }
+  QTemporaryDir shared;
+  QVERIFY(shared.isValid());
+  const QByteArray folder = QFile::encodeName(shared.path());
+  QCOMPARE(::chown(folder.constData(), 4241, kSharedGroup), 0);
+  QCOMPARE(::chmod(folder.constData(), 02775), 0);
+  const QString stored = shared.filePath("qv26kz");
+  // Each with no runtime folder: the folder's lock alone must keep them apart.
+  const auto startAs = [&stored](Holder& holder, uid_t user) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    holder.process->setProcessEnvironment(environment);
+    const gid_t group = kSharedGroup;
+    holder.process->setChildProcessModifier([user, group] {
+      if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(3);
+      ::umask(077);
+    });
+    wbtest::startChild(*holder.process, {"--hold-lock", stored});
+    return holder.process->waitForStarted();
+  };
+  Holder first;
+  QVERIFY(startAs(first, 4243));
+  const QByteArray verdict = wbtest::awaitLine(*first.process);
+  QVERIFY2(verdict.startsWith("won beside"), verdict.constData());
+  Holder second;
+  QVERIFY(startAs(second, 4244));
+  QCOMPARE(wbtest::awaitLine(*second.process), QByteArray("lost"));
+  QVERIFY(second.process->waitForFinished());
+  endHolder(first);
+  Holder third;
+  QVERIFY(startAs(third, 4244));
+  QVERIFY(wbtest::awaitLine(*third.process).startsWith("won beside"));
+  endHolder(third);
+}
+
+// The folder renamed while the program runs: still the folder locked,
+// and a start from its new name is refused.
+void SingleInstanceTest::renamedFolderStaysLocked() {
+  QTemporaryDir base;
+  const QString before = base.filePath("before");
+  const QString after = base.filePath("after");
+  QVERIFY(QDir().mkdir(before));
+  {
+    wb::SingleInstance first(before + "/qv26kz");
+    QVERIFY(first.acquire());
+    QVERIFY(first.guardsFolder());
+    QVERIFY(QDir().rename(before, after));
+    Holder moved;
+    wbtest::startChild(*moved.process, {"--hold-lock", after + "/qv26kz"});
+    QVERIFY(moved.process->waitForStarted());
+    QCOMPARE(wbtest::awaitLine(*moved.process), QByteArray("lost"));
+    QVERIFY(moved.process->waitForFinished());
+  }
+  wb::SingleInstance next(after + "/qv26kz");
+  QVERIFY(next.acquire());
+}
+
+// An earlier version's window holds "qv26kz.lock": no second window beside it.
+void SingleInstanceTest::earlierVersionsLockStillBlocks() {
+  wb::FileLock earlier;
+  QCOMPARE(earlier.take(lockPath()), wb::FileLock::Result::Taken);
+  Holder holder;
+  startHolder(holder);
+  QCOMPARE(wbtest::awaitLine(*holder.process), QByteArray("lost"));
+  QVERIFY(holder.process->waitForFinished());
+  earlier.release();
+  verifyFree();
+}
+
+// What an earlier version left, an empty lock file, is removed; anything
+// else of that name is someone's and stays.
+void SingleInstanceTest::removesOnlyAnOldLockFile_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("removed");
+  QTest::newRow("an empty file") << "empty" << true;
+  QTest::newRow("an empty file, read-only") << "readOnly" << true;
+  QTest::newRow("a file with bytes") << "bytes" << false;
+  QTest::newRow("a link to an empty file") << "link" << false;
+  QTest::newRow("a folder") << "folder" << false;
+  QTest::newRow("a FIFO") << "fifo" << false;
+  QTest::newRow("an empty file with a second name") << "hardLink" << false;
+}
+
+void SingleInstanceTest::removesOnlyAnOldLockFile() {
+  QFETCH(QString, kind);
+  QFETCH(bool, removed);
+  const QByteArray lock = QFile::encodeName(lockPath());
+  const QString other = program_.filePath("other");
+  if (kind == "empty" || kind == "readOnly") QVERIFY(wbtest::putBytes(lockPath(), {}));
+  if (kind == "readOnly") QVERIFY(wbtest::setMode(lockPath(), 0444));
+  if (kind == "bytes") QVERIFY(wbtest::putBytes(lockPath(), "notes\n"));
+  if (kind == "link" || kind == "hardLink") QVERIFY(wbtest::putBytes(other, {}));
+  if (kind == "link") QVERIFY(QFile::link(other, lockPath()));
+  if (kind == "hardLink") QCOMPARE(::link(QFile::encodeName(other).constData(), lock.constData()), 0);
+  if (kind == "folder") QVERIFY(QDir().mkpath(lockPath()));
+  if (kind == "fifo") QCOMPARE(::mkfifo(lock.constData(), 0600), 0);
+  wb::SingleInstance instance(storedPath());
+  QVERIFY(instance.acquire());
+  instance.removeOldLockFile();
+  struct stat status {};
+  QCOMPARE(::lstat(lock.constData(), &status) != 0, removed);
+  if (kind == "link" || kind == "hardLink") QVERIFY(QFile::exists(other));
 }
 
 // The runtime lock holds the file for a start that can open no lock beside
@@ -267,7 +406,6 @@ void SingleInstanceTest::killedHolderDoesNotBlock() {
   QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
   holder.process->kill();  // SIGKILL: no chance to give anything back
   QVERIFY(holder.process->waitForFinished());
-  QVERIFY(QFile::exists(lockPath()));
 
   wb::SingleInstance next(storedPath());
   QVERIFY(next.acquire());
@@ -281,7 +419,7 @@ void SingleInstanceTest::oldLockOfLiveHolderStillBlocks() {
   QCOMPARE(wbtest::awaitLine(*holder.process), kWonBoth);
   const timeval twoHoursAgo{::time(nullptr) - 7200, 0};
   const timeval times[2] = {twoHoursAgo, twoHoursAgo};
-  QCOMPARE(::utimes(QFile::encodeName(lockPath()).constData(), times), 0);
+  QCOMPARE(::utimes(QFile::encodeName(program_.path()).constData(), times), 0);
 
   wb::SingleInstance late(storedPath());
   QVERIFY(!late.acquire());
@@ -338,17 +476,17 @@ void SingleInstanceTest::leftoverLockDoesNotBlock() {
 void SingleInstanceTest::nothingInTheLocksPlaceBlocks_data() {
   QTest::addColumn<QString>("kind");
   QTest::addColumn<QByteArray>("verdict");
-  QTest::newRow("a folder") << "folder" << QByteArray("won runtime");
-  QTest::newRow("a FIFO") << "fifo" << QByteArray("won runtime");
-  QTest::newRow("a link to a FIFO") << "linkToFifo" << QByteArray("won runtime");
-  QTest::newRow("a link to /dev/zero") << "linkToZero" << QByteArray("won runtime");
-  QTest::newRow("a link to another file") << "linkToFile" << QByteArray("won runtime");
-  QTest::newRow("a link to nowhere") << "dangling" << QByteArray("won runtime");
-  QTest::newRow("an unreadable stale lock") << "unreadable" << QByteArray("won runtime");
-  // Another user's lock file that this user may only read is locked all
-  // the same: a lock needs no write access.
+  // The lock is the folder: whatever lies at the old lock file's place is
+  // passed over, and both locks are taken.
+  QTest::newRow("a folder") << "folder" << kWonBoth;
+  QTest::newRow("a FIFO") << "fifo" << kWonBoth;
+  QTest::newRow("a link to a FIFO") << "linkToFifo" << kWonBoth;
+  QTest::newRow("a link to /dev/zero") << "linkToZero" << kWonBoth;
+  QTest::newRow("a link to another file") << "linkToFile" << kWonBoth;
+  QTest::newRow("a link to nowhere") << "dangling" << kWonBoth;
+  QTest::newRow("an unreadable stale lock") << "unreadable" << kWonBoth;
   QTest::newRow("another user's lock, readable") << "foreign0644" << kWonBoth;
-  QTest::newRow("another user's lock, private") << "foreign0600" << QByteArray("won runtime");
+  QTest::newRow("another user's lock, private") << "foreign0600" << kWonBoth;
   QTest::newRow("a lock of another machine") << "otherHost" << kWonBoth;
 }
 
@@ -409,15 +547,12 @@ void SingleInstanceTest::nothingInTheLocksPlaceBlocks() {
   if (kind.startsWith("link") || kind == "dangling") QVERIFY(QFileInfo(lockPath()).isSymLink());
 }
 
-// A folder made read-only after the lock file was made: the lock file is
-// opened for reading and locked, so the folder cannot hand out a second
-// window even without the runtime lock.
-void SingleInstanceTest::readOnlyLockFileStillLocks() {
+// A read-only folder is locked all the same: a lock needs no write access,
+// so the folder cannot hand out a second window even without the runtime lock.
+void SingleInstanceTest::readOnlyFolderStillLocks() {
   if (!wbtest::canDropFileOverrides()) {
     QSKIP("running as the superuser without CAP_SETPCAP: file modes bind no child here");
   }
-  { verifyFree(); }  // makes the lock file
-  QVERIFY(wbtest::setMode(lockPath(), 0444));
   QVERIFY(wbtest::setMode(program_.path(), 0555));
   Holder first;
   startHolder(first, {.withoutOverrides = true, .withoutRuntime = true});
@@ -429,10 +564,8 @@ void SingleInstanceTest::readOnlyLockFileStillLocks() {
   endHolder(first);
 }
 
-// The first start finds the folder read-only and no lock file: it can only
-// take the runtime lock. The folder is made writable again while it runs;
-// the next start makes the lock beside the file, but the runtime lock still
-// refuses it.
+// The first start finds the folder read-only, the next one writable again:
+// the folder's lock refuses it either way, and no lock file is made.
 void SingleInstanceTest::folderReadOnlyThenWritableGivesOneWinner() {
   if (!wbtest::canDropFileOverrides()) {
     QSKIP("running as the superuser without CAP_SETPCAP: file modes bind no child here");
@@ -440,7 +573,7 @@ void SingleInstanceTest::folderReadOnlyThenWritableGivesOneWinner() {
   QVERIFY(wbtest::setMode(program_.path(), 0555));
   Holder first;
   startHolder(first, {.withoutOverrides = true});
-  QCOMPARE(wbtest::awaitLine(*first.process), QByteArray("won runtime"));
+  QCOMPARE(wbtest::awaitLine(*first.process), kWonBoth);
   QVERIFY(!QFile::exists(lockPath()));
   QVERIFY(wbtest::setMode(program_.path(), 0700));
   Holder second;
@@ -449,6 +582,33 @@ void SingleInstanceTest::folderReadOnlyThenWritableGivesOneWinner() {
   QVERIFY(second.process->waitForFinished());
   endHolder(first);
   verifyFree();  // and the refused start left nothing held
+}
+
+// A folder the user may enter but not read (0311) cannot be locked: the
+// runtime lock alone holds it, and still refuses a second start.
+void SingleInstanceTest::unreadableFolderFallsBackOnTheRuntimeLock() {
+  if (!wbtest::canDropFileOverrides()) {
+    QSKIP("running as the superuser without CAP_SETPCAP: file modes bind no child here");
+  }
+  QTemporaryDir base;
+  const QString folder = base.filePath("unreadable");
+  QVERIFY(QDir().mkdir(folder));
+  QVERIFY(wbtest::setMode(folder, 0311));
+  const auto restore = qScopeGuard([&folder] { wbtest::setMode(folder, 0700); });
+  for (int start = 0; start < 2; ++start) {
+    Holder first;
+    first.process->setChildProcessModifier(&wbtest::dropFileOverrides);
+    wbtest::startChild(*first.process, {"--hold-lock", folder + "/qv26kz"});
+    QVERIFY(first.process->waitForStarted());
+    QCOMPARE(wbtest::awaitLine(*first.process), QByteArray("won runtime"));
+    Holder second;
+    second.process->setChildProcessModifier(&wbtest::dropFileOverrides);
+    wbtest::startChild(*second.process, {"--hold-lock", folder + "/qv26kz"});
+    QVERIFY(second.process->waitForStarted());
+    QCOMPARE(wbtest::awaitLine(*second.process), QByteArray("lost"));
+    QVERIFY(second.process->waitForFinished());
+    endHolder(first);
+  }
 }
 
 // No lock beside the file and no private runtime folder: the program still

@@ -14,9 +14,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +112,8 @@ class StoredFiguresTest : public QObject {
   void readsStoredFile();
   void marksLinesThatAreNotFigures_data();
   void marksLinesThatAreNotFigures();
+  void keepsFigureBeyondABlankLine_data();
+  void keepsFigureBeyondABlankLine();
   void readsAndWritesInAFolderOfAnyName_data();
   void readsAndWritesInAFolderOfAnyName();
   void savesNothingWithoutAFolder();
@@ -124,6 +129,12 @@ class StoredFiguresTest : public QObject {
   void keepsPermissions();
   void keepsOwnerAndGroup_data();
   void keepsOwnerAndGroup();
+  void firstFileOfRootIsTheFolderOwners();
+  void keepsTheAccessAcl_data();
+  void keepsTheAccessAcl();
+  void savesIntoTheFolderRenamedMeanwhile();
+  void readsAndSavesInAFolderOfAnyLength_data();
+  void readsAndSavesInAFolderOfAnyLength();
   void removesOnlyLeftoverSaves();
   void createsMissingFileForItsOwner();
   void failedWriteKeepsPreviousFile();
@@ -226,7 +237,14 @@ void StoredFiguresTest::readsStoredFile_data() {
   QTest::newRow("three lines") << QByteArray("3600\r\n2900\r\n1234\r\n") << "3600" << "2900";
   QTest::newRow("CR only") << QByteArray("3600\r2900\r") << "3600" << "2900";
   QTest::newRow("LF only") << QByteArray("3600\n2900\n") << "3600" << "2900";
-  QTest::newRow("LF CR is two line ends") << QByteArray("3600\n\r2900\r\n") << "3600" << "";
+  // CR LF with its halves swapped.
+  QTest::newRow("LF CR is one line end") << QByteArray("3600\n\r2900\r\n") << "3600" << "2900";
+  QTest::newRow("LF CR throughout") << QByteArray("3600\n\r2900\n\r") << "3600" << "2900";
+  QTest::newRow("LF CR, UTF-16") << utf16("4012\n\r3125\n\r", false) << "4012" << "3125";
+  QTest::newRow("LF CR then LF is two line ends") << QByteArray("3600\n\r\n2900\r\n") << "3600"
+                                                  << "";
+  QTest::newRow("CR after CR LF is a line end of its own")
+      << QByteArray("3600\r\n\r2900\r\n") << "3600" << "";
   // A file converted to CR LF twice, or three times.
   QTest::newRow("CR CR LF") << QByteArray("4012\r\r\n3125\r\r\n") << "4012" << "3125";
   QTest::newRow("CR CR CR LF") << QByteArray("4012\r\r\r\n3125\r\r\r\n") << "4012" << "3125";
@@ -381,6 +399,35 @@ void StoredFiguresTest::marksLinesThatAreNotFigures() {
   QCOMPARE(shown.notFigures, notFigures);
   QVERIFY(!shown.unreadable);
   QCOMPARE(shown.keepUntilTyped(), notFigures);
+}
+
+// A blank line read where the file goes on with more text: line ends the
+// reader does not take as one, and a figure may lie beyond. A close with
+// nothing typed leaves such a file alone.
+void StoredFiguresTest::keepsFigureBeyondABlankLine_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<bool>("astray");
+  QTest::newRow("CR CR without LF") << QByteArray("3600\r\r2900\r\r") << true;
+  QTest::newRow("LF CR LF") << QByteArray("3600\n\r\n2900\n\r\n") << true;
+  QTest::newRow("blank line first") << QByteArray("\r\n3600\r\n2900\r\n") << true;
+  QTest::newRow("blanks between CR and LF") << QByteArray("3600\r \n2900\r\n") << true;
+  QTest::newRow("UTF-16, CR CR without LF") << utf16("3600\r\r2900\r\r", false) << true;
+  QTest::newRow("two figures, then notes") << QByteArray("3600\r\n2900\r\nnotes\r\n") << false;
+  QTest::newRow("two empty lines") << QByteArray("\r\n\r\n") << false;
+  QTest::newRow("empty lines, then only blanks") << QByteArray("\r\n\r\n \t\r\n\r\n") << false;
+  QTest::newRow("empty first line") << QByteArray("\r\n2900\r\n") << false;
+  QTest::newRow("one line") << QByteArray("3600\r\n") << false;
+  QTest::newRow("LF CR") << QByteArray("3600\n\r2900\n\r") << false;
+}
+
+void StoredFiguresTest::keepsFigureBeyondABlankLine() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(bool, astray);
+  QVERIFY(putBytes(path(), bytes));
+  const wb::StoredFigures shown = wb::readStoredFigures(path(), wbtest::kBasicFieldLength);
+  QVERIFY(!shown.notFigures);
+  QCOMPARE(shown.linesAstray, astray);
+  QCOMPARE(shown.keepUntilTyped(), astray);
 }
 
 // A folder whose name is not UTF-8 (Shift_JIS from a Windows archive, a
@@ -685,21 +732,231 @@ void StoredFiguresTest::keepsOwnerAndGroup() {
   QCOMPARE(fileBytes(stored), QByteArray("3600\r\n2900\r\n"));
 }
 
+// A save with sudo in a user's folder with no file yet: the file is the
+// user's, so that his own saves go on.
+void StoredFiguresTest::firstFileOfRootIsTheFolderOwners() {
+  if (!wbtest::runningAsRoot()) QSKIP("only the superuser can make a folder of another user's");
+  QTemporaryDir base;
+  const QString folder = base.filePath("users");
+  QVERIFY(QDir().mkdir(folder));
+  QCOMPARE(::chown(QFile::encodeName(folder).constData(), 4242, 4343), 0);
+  const mode_t mask = ::umask(077);
+  const wb::SaveResult result = wb::writeStoredFigures(folder + "/qv26kz", "3600", "2900");
+  ::umask(mask);
+  QVERIFY2(result.saved, qPrintable(result.problem));
+  struct stat status {};
+  QCOMPARE(::stat(QFile::encodeName(folder + "/qv26kz").constData(), &status), 0);
+  QCOMPARE(int(status.st_uid), 4242);
+  QCOMPARE(int(status.st_gid), 4343);
+  // A folder of the superuser's own keeps his files his.
+  QVERIFY(wb::writeStoredFigures(path(), "3600", "2900").saved);
+  QCOMPARE(::stat(QFile::encodeName(path()).constData(), &status), 0);
+  QCOMPARE(int(status.st_uid), 0);
+}
+
+namespace {
+
+// An access ACL in the kernel's form: the owner rw-, user 4444 rw-, the
+// group r--, the mask rw-, others r--.
+QByteArray accessAcl(quint32 namedUser) {
+  QByteArray acl;
+  const auto put = [&acl](quint16 tag, quint16 permissions, quint32 id) {
+    acl.append(reinterpret_cast<const char*>(&tag), 2);
+    acl.append(reinterpret_cast<const char*>(&permissions), 2);
+    acl.append(reinterpret_cast<const char*>(&id), 4);
+  };
+  const quint32 version = 2;
+  acl.append(reinterpret_cast<const char*>(&version), 4);
+  put(0x01, 6, 0xFFFFFFFF);
+  put(0x02, 6, namedUser);
+  put(0x04, 4, 0xFFFFFFFF);
+  put(0x10, 6, 0xFFFFFFFF);
+  put(0x20, 4, 0xFFFFFFFF);
+  return acl;
+}
+
+QByteArray accessAclOf(const QString& path) {
+  QByteArray acl(1024, '\0');
+  const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
+                                  acl.data(), std::size_t(acl.size()));
+  return size < 0 ? QByteArray() : acl.left(size);
+}
+
+}  // namespace
+
+// The users an ACL grants the file keep it after a save; one of them who
+// saves makes the file his (only the superuser may give it away), and the
+// owner keeps his rights through an entry of his own.
+void StoredFiguresTest::keepsTheAccessAcl_data() {
+  QTest::addColumn<int>("saverUid");  // 0: this process
+  QTest::newRow("the owner saves") << 0;
+  QTest::newRow("a user the ACL grants saves") << 4444;
+}
+
+void StoredFiguresTest::keepsTheAccessAcl() {
+  QFETCH(int, saverUid);
+  if (saverUid != 0 && !wbtest::runningAsRoot()) QSKIP("only the superuser can run a save as another user");
+  QTemporaryDir shared;
+  QVERIFY(wbtest::setMode(shared.path(), 0777));
+  const QString stored = shared.filePath("qv26kz");
+  QVERIFY(putBytes(stored, previousBytes));
+  const QByteArray native = QFile::encodeName(stored);
+  const QByteArray acl = accessAcl(4444);
+  if (::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), std::size_t(acl.size()), 0) != 0) {
+    QSKIP(qPrintable(QStringLiteral("no ACLs on this filesystem: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))));
+  }
+  QCOMPARE(accessAclOf(stored), acl);
+  const uid_t owner = ::geteuid();
+  if (saverUid == 0) {
+    QVERIFY(wb::writeStoredFigures(stored, "3600", "2900").saved);
+    QCOMPARE(accessAclOf(stored), acl);
+  } else {
+    QProcess child;
+    child.setChildProcessModifier([saverUid] {
+      ::setgroups(0, nullptr);
+      ::setgid(gid_t(saverUid));
+      ::setuid(uid_t(saverUid));
+    });
+    wbtest::startChild(child, {"--save", stored, "3600", "2900"});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.readAllStandardOutput(), QByteArray("saved \n"));
+    struct stat status {};
+    QCOMPARE(::stat(native.constData(), &status), 0);
+    QCOMPARE(int(status.st_uid), saverUid);
+    // The entries of both users, ordered by id, and the mask as it was.
+    QByteArray expected = acl;
+    const quint16 rw = 6;
+    const quint32 ownerId = owner;
+    QByteArray ownerEntry;
+    const quint16 namedUser = 0x02;
+    ownerEntry.append(reinterpret_cast<const char*>(&namedUser), 2);
+    ownerEntry.append(reinterpret_cast<const char*>(&rw), 2);
+    ownerEntry.append(reinterpret_cast<const char*>(&ownerId), 4);
+    expected.insert(ownerId < 4444 ? 12 : 20, ownerEntry);
+    QCOMPARE(accessAclOf(stored).toHex(' '), expected.toHex(' '));
+  }
+  QCOMPARE(fileBytes(stored), QByteArray("3600\r\n2900\r\n"));
+}
+
+// Renamed or moved while the window is open: the save goes into the folder
+// the figures were read from, under its new name.
+void StoredFiguresTest::savesIntoTheFolderRenamedMeanwhile() {
+  QTemporaryDir base;
+  const QString before = base.filePath("before");
+  QVERIFY(QDir().mkdir(before));
+  QVERIFY(putBytes(before + "/qv26kz", "4012\r\n3125\r\n"));
+  const wb::StoredFigures shown = wb::readStoredFigures(before + "/qv26kz", wbtest::kBasicFieldLength);
+  QCOMPARE(shown.weightText, QString("4012"));
+  QVERIFY(QDir().mkdir(base.filePath("elsewhere")));
+  const QString after = base.filePath("elsewhere/after");
+  QVERIFY(QDir().rename(before, after));
+  const wb::SaveResult result = wb::writeStoredFigures(before + "/qv26kz", "3600", "2900");
+  QVERIFY2(result.saved, qPrintable(result.problem));
+  QCOMPARE(fileBytes(after + "/qv26kz"), QByteArray("3600\r\n2900\r\n"));
+  QVERIFY(!QFileInfo::exists(before));
+  QCOMPARE(entriesOf(after), QStringList{"qv26kz"});
+}
+
+namespace {
+
+// Folders inside folders until the path is that long, made one at a time
+// so that no call sees more than one name.
+QByteArray makeDeepFolder(const QByteArray& base, qsizetype length) {
+  QByteArray path = base;
+  int at = ::open(base.constData(), O_RDONLY | O_DIRECTORY);
+  while (at >= 0 && path.size() < length) {
+    const qsizetype room = length - path.size() - 1;
+    const QByteArray name(std::min<qsizetype>(200, std::max<qsizetype>(room, 1)), 'd');
+    if (::mkdirat(at, name.constData(), 0700) != 0) break;
+    const int next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    at = next;
+    path += '/' + name;
+  }
+  if (at >= 0) ::close(at);
+  return path;
+}
+
+// The bytes of a file deep inside, read one folder at a time.
+QByteArray deepFileBytes(const QByteArray& path) {
+  int at = ::open("/", O_RDONLY | O_DIRECTORY);
+  const QList<QByteArray> parts = path.split('/');
+  for (qsizetype i = 0; i + 1 < parts.size() && at >= 0; ++i) {
+    if (parts[i].isEmpty()) continue;
+    const int next = ::openat(at, parts[i].constData(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    at = next;
+  }
+  if (at < 0) return "<no folder>";
+  const int fd = ::openat(at, parts.last().constData(), O_RDONLY);
+  ::close(at);
+  if (fd < 0) return "<missing>";
+  char bytes[64];
+  const ssize_t got = ::read(fd, bytes, sizeof bytes);
+  ::close(fd);
+  return QByteArray(bytes, got < 0 ? 0 : int(got));
+}
+
+}  // namespace
+
+// A folder near PATH_MAX (whose save names would pass it) and one beyond it.
+void StoredFiguresTest::readsAndSavesInAFolderOfAnyLength_data() {
+  QTest::addColumn<int>("length");
+  QTest::newRow("4085 bytes") << 4085;
+  QTest::newRow("beyond PATH_MAX") << 5000;
+}
+
+void StoredFiguresTest::readsAndSavesInAFolderOfAnyLength() {
+  QFETCH(int, length);
+  QTemporaryDir base;
+  const QByteArray folder = makeDeepFolder(QFile::encodeName(base.path()), length);
+  QCOMPARE(folder.size(), qsizetype(length));
+  const QString stored = wb::pathFromNative(folder + "/qv26kz");
+  QVERIFY(!wb::fileExists(stored));
+  wb::SaveResult result = wb::writeStoredFigures(stored, "3600", "2900");
+  QVERIFY2(result.saved, qPrintable(result.problem));
+  QCOMPARE(deepFileBytes(folder + "/qv26kz"), QByteArray("3600\r\n2900\r\n"));
+  const wb::StoredFigures shown = wb::readStoredFigures(stored, wbtest::kBasicFieldLength);
+  QCOMPARE(shown.weightText, QString("3600"));
+  QCOMPARE(shown.momentText, QString("2900"));
+  result = wb::writeStoredFigures(stored, "4012", "3125");
+  QVERIFY2(result.saved, qPrintable(result.problem));
+  QCOMPARE(deepFileBytes(folder + "/qv26kz"), QByteArray("4012\r\n3125\r\n"));
+  // QTemporaryDir cannot remove what lies beyond PATH_MAX; rm walks it
+  // one folder at a time.
+  const QString top = wb::pathFromNative(folder.left(folder.indexOf('/', QFile::encodeName(base.path()).size() + 1)));
+  QCOMPARE(QProcess::execute("rm", {"-rf", "--", top}), 0);
+}
+
 // What a save killed between naming its new file and the rename leaves is
-// removed; nothing else beside the file is, however like it it looks.
+// removed; nothing else beside the file is, however like it it looks: not
+// a user's own ".qv26kz.backup", not the hidden names of earlier versions,
+// not one a save under way holds, nor one with a second name.
 void StoredFiguresTest::removesOnlyLeftoverSaves() {
-  const QStringList leftovers{".qv26kz.AbC123", ".qv26kz.000000", ".qv26kz.zzzzzz"};
-  QStringList kept{"qv26kz", "qv26kz.lock", ".qv26kz.AbC12", ".qv26kz.AbC1234", ".qv26kz.AbC12-",
-                   "qv26kz.AbC123", ".qv26kz.AbC123x", "target"};
-  for (const QString& name : leftovers + kept) QVERIFY(putBytes(dir_.filePath(name), "3600\r\n"));
-  QVERIFY(QFile::link(dir_.filePath("target"), dir_.filePath(".qv26kz.Lnk123")));
-  QVERIFY(QDir().mkdir(dir_.filePath(".qv26kz.Dir123")));
-  QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(".qv26kz.Fifo12")).constData(), 0600), 0);
-  kept << ".qv26kz.Lnk123" << ".qv26kz.Dir123" << ".qv26kz.Fifo12";
+  const QStringList leftovers{".qv26kz.saving-AbC123", ".qv26kz.saving-000000",
+                              ".qv26kz.saving-zzzzzz"};
+  QStringList kept{"qv26kz", "qv26kz.lock", ".qv26kz.backup", ".qv26kz.AbC123",
+                   ".qv26kz.saving-AbC12", ".qv26kz.saving-AbC1234", ".qv26kz.saving-AbC12-",
+                   "qv26kz.saving-AbC123", ".qv26kz.saving-AbC123x", ".qv26kz.saving.AbC123",
+                   "target", ".qv26kz.saving-Held12", ".qv26kz.saving-Link12", "second-name"};
+  for (const QString& name : leftovers + kept) {
+    if (name != "second-name") QVERIFY(putBytes(dir_.filePath(name), "3600\r\n"));
+  }
+  QVERIFY(QFile::link(dir_.filePath("target"), dir_.filePath(".qv26kz.saving-Lnk123")));
+  QVERIFY(QDir().mkdir(dir_.filePath(".qv26kz.saving-Dir123")));
+  QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(".qv26kz.saving-Fifo12")).constData(), 0600), 0);
+  kept << ".qv26kz.saving-Lnk123" << ".qv26kz.saving-Dir123" << ".qv26kz.saving-Fifo12";
+  QCOMPARE(::link(QFile::encodeName(dir_.filePath(".qv26kz.saving-Link12")).constData(),
+                  QFile::encodeName(dir_.filePath("second-name")).constData()), 0);
+  // A save under way in another process holds its new file locked.
+  const int held = ::open(QFile::encodeName(dir_.filePath(".qv26kz.saving-Held12")).constData(), O_RDONLY);
+  QVERIFY(held >= 0);
+  const auto closeHeld = qScopeGuard([held] { ::close(held); });
+  QCOMPARE(::flock(held, LOCK_EX), 0);
   if (wbtest::runningAsRoot()) {
-    QVERIFY(putBytes(dir_.filePath(".qv26kz.Othr12"), "3600\r\n"));
-    QCOMPARE(::chown(QFile::encodeName(dir_.filePath(".qv26kz.Othr12")).constData(), 4242, 4242), 0);
-    kept << ".qv26kz.Othr12";  // another user's save, perhaps under way
+    QVERIFY(putBytes(dir_.filePath(".qv26kz.saving-Othr12"), "3600\r\n"));
+    QCOMPARE(::chown(QFile::encodeName(dir_.filePath(".qv26kz.saving-Othr12")).constData(), 4242, 4242), 0);
+    kept << ".qv26kz.saving-Othr12";  // another user's save, perhaps under way
   }
   wb::removeLeftoverSaves(path());
   QStringList expected = kept;
@@ -708,7 +965,8 @@ void StoredFiguresTest::removesOnlyLeftoverSaves() {
   remaining.sort();
   QCOMPARE(remaining, expected);
   QCOMPARE(fileBytes(dir_.filePath("target")), QByteArray("3600\r\n"));
-  QDir(dir_.filePath(".qv26kz.Dir123")).removeRecursively();
+  QDir(dir_.filePath(".qv26kz.saving-Dir123")).removeRecursively();
+  for (const QString& name : kept) QFile::remove(dir_.filePath(name));
 }
 
 void StoredFiguresTest::createsMissingFileForItsOwner() {

@@ -1,4 +1,4 @@
-// SIGTERM, SIGHUP, SIGINT and the end of the session close the window through its
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the end of the session close the window through its
 // close event (where the real window saves), never from inside the signal
 // handler, and never leave the program waiting on a message box. Windows
 // has no such signals: there the session ends with WM_QUERYENDSESSION.
@@ -206,7 +206,9 @@ void TerminationSignalsTest::signalFromOutsideSavesAndEnds_data() {
   QTest::newRow("SIGTERM") << SIGTERM << false;
   QTest::newRow("SIGHUP") << SIGHUP << false;
   QTest::newRow("SIGINT (Ctrl+C in its terminal)") << SIGINT << false;
+  QTest::newRow("SIGQUIT (Ctrl+\\ in its terminal)") << SIGQUIT << false;
   QTest::newRow("SIGTERM while a message box is open") << SIGTERM << true;
+  QTest::newRow("SIGQUIT while a message box is open") << SIGQUIT << true;
   QTest::newRow("SIGINT while a message box is open") << SIGINT << true;
 }
 
@@ -220,7 +222,10 @@ void TerminationSignalsTest::signalFromOutsideSavesAndEnds() {
   QTemporaryDir dir;
   const QString path = dir.filePath("qv26kz");
   QProcess child;
-  child.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+  child.setChildProcessModifier([] {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGQUIT, SIG_DFL);
+  });
   QStringList arguments{"--window-child", path};
   if (withBox) arguments << "--with-box";
   wbtest::startChild(child, arguments);
