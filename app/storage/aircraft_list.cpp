@@ -5,12 +5,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include "app/storage/locale_charset.h"
 #include "engine/entry_text.h"
 
-#ifdef Q_OS_UNIX
-#include <langinfo.h>
-#include <locale.h>
-#endif
 
 namespace wb {
 namespace {
@@ -23,22 +20,9 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // ---- The character set -------------------------------------------------
 
-#ifdef Q_OS_UNIX
-// The locale's character set (LC_ALL, LC_CTYPE, LANG), as the system reads
-// its own files; empty for UTF-8 and for a locale without one of its own.
-QByteArray systemCharset() {
-  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
-  if (locale == locale_t(nullptr)) return {};
-  QByteArray charset(::nl_langinfo_l(CODESET, locale));
-  ::freelocale(locale);
-  if (charset == "ANSI_X3.4-1968" || charset.compare("UTF-8", Qt::CaseInsensitive) == 0) return {};
-  return charset;
-}
-#endif
-
 QStringDecoder systemDecoder() {
 #ifdef Q_OS_UNIX
-  const QByteArray charset = systemCharset();
+  const QByteArray charset = localeCharset();
   if (charset.isEmpty()) return QStringDecoder();
   return QStringDecoder(charset.constData(), QStringConverter::Flag::Stateless);
 #else

@@ -7,14 +7,11 @@
 #include <optional>
 
 #include "app/storage/held_folder.h"
+#include "app/storage/locale_charset.h"
 #include "app/storage/native_path.h"
 #include "engine/conversions.h"
 #include "engine/entry_text.h"
 
-#ifdef Q_OS_UNIX
-#include <langinfo.h>
-#include <locale.h>
-#endif
 
 // What the program shows for each kind of stored file. A figure that cannot
 // be read exactly stays empty rather than appear as some other valid figure,
@@ -66,17 +63,6 @@ BeforeReplaceHook beforeReplaceHook = nullptr;
 // Shift_JIS. A locale with no character set of its own (C, POSIX), an
 // unknown locale and a set that cannot be converted give UTF-8. Digits,
 // signs and the full stop are the same bytes in every one of them.
-#ifdef Q_OS_UNIX
-QByteArray localeCharset() {
-  // From the environment, whatever the program's own setlocale() did.
-  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", locale_t(nullptr));
-  if (locale == locale_t(nullptr)) return {};
-  QByteArray charset(::nl_langinfo_l(CODESET, locale));
-  ::freelocale(locale);
-  if (charset == "ANSI_X3.4-1968" || charset.compare("UTF-8", Qt::CaseInsensitive) == 0) return {};
-  return charset;
-}
-#endif
 
 constexpr QStringConverter::Flags kConverterFlags = QStringConverter::Flag::Stateless;
 
