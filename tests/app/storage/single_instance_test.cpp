@@ -57,6 +57,7 @@ struct HolderOptions {
   bool waitForGo = false;
   bool withoutOverrides = false;  // file modes bind the child, root or not
   bool withoutRuntime = false;    // no XDG_RUNTIME_DIR
+  bool stayWhenRefused = false;   // a loser lives on until its input closes
 };
 
 // Another user of one group: a user id and the shared group, no account needed.
@@ -141,6 +142,7 @@ void SingleInstanceTest::cleanup() {
 void SingleInstanceTest::startHolder(Holder& holder, HolderOptions options) {
   QStringList arguments{"--hold-lock", storedPath()};
   if (options.waitForGo) arguments << "--wait-for-go";
+  if (options.stayWhenRefused) arguments << "--stay";
   if (options.withoutOverrides) holder.process->setChildProcessModifier(&wbtest::dropFileOverrides);
 
   if (options.withoutRuntime) {
@@ -577,11 +579,14 @@ void SingleInstanceTest::folderReadOnlyThenWritableGivesOneWinner() {
   QVERIFY(!QFile::exists(lockPath()));
   QVERIFY(wbtest::setMode(program_.path(), 0700));
   Holder second;
-  startHolder(second, {.withoutOverrides = true});
+  startHolder(second, {.withoutOverrides = true, .stayWhenRefused = true});
   QCOMPARE(wbtest::awaitLine(*second.process), QByteArray("lost"));
-  QVERIFY(second.process->waitForFinished());
   endHolder(first);
-  verifyFree();  // and the refused start left nothing held
+  // The refused start is still running, and holds nothing: a third start
+  // wins while it lives.
+  QCOMPARE(second.process->state(), QProcess::Running);
+  verifyFree();
+  endHolder(second);
 }
 
 // A folder the user may enter but not read (0311) cannot be locked: the
@@ -682,7 +687,8 @@ QByteArray verdictOf(const wb::SingleInstance& instance) {
 
 // The child role: try the lock once, say how it went, and hold it until
 // the parent closes our input. "--wait-for-go" first waits for a line, so
-// that several children try at the same instant.
+// that several children try at the same instant; "--stay" keeps a refused
+// child, with its instance, alive until then too.
 int holdLockChild(const QStringList& arguments) {
   std::string line;
   if (arguments.contains("--wait-for-go")) {
@@ -692,10 +698,10 @@ int holdLockChild(const QStringList& arguments) {
   wb::SingleInstance instance(arguments[2]);
   const bool won = instance.acquire();
   std::cout << (won ? verdictOf(instance).constData() : "lost") << std::endl;
-  if (!won) return 1;
+  if (!won && !arguments.contains("--stay")) return 1;
   while (std::getline(std::cin, line)) {
   }
-  return 0;
+  return won ? 0 : 1;
 }
 
 }  // namespace
