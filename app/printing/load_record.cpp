@@ -158,13 +158,20 @@ void paintConditions(QPainter& painter, const LoadRecord& record, double left, d
 // Labels with a line to write on after each; the chosen aircraft fills its
 // own line, the others stay blank for the pen.
 void paintBlanks(QPainter& painter, const LoadRecord& record, const QRectF& row) {
-  static const std::array<QString, 4> labels{QStringLiteral("登録記号"), QStringLiteral("機長"),
-                                             QStringLiteral("区間"), QStringLiteral("署名")};
-  const double slot = row.width() / labels.size();
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const double left = row.left() + slot * static_cast<double>(i);
+  // The registration's blank is wider: it may carry the date of weighing.
+  struct Blank {
+    QString label;
+    double share;  // of the row's width
+  };
+  static const std::array<Blank, 4> blanks{{{QStringLiteral("登録記号"), 0.34},
+                                            {QStringLiteral("機長"), 0.22},
+                                            {QStringLiteral("区間"), 0.22},
+                                            {QStringLiteral("署名"), 0.22}}};
+  double left = row.left();
+  for (std::size_t i = 0; i < blanks.size(); ++i) {
+    const double slot = row.width() * blanks[i].share;
     const QRectF label(left, row.top(), 60, row.height());
-    painter.drawText(label, Qt::AlignLeft | Qt::AlignBottom, labels[i]);
+    painter.drawText(label, Qt::AlignLeft | Qt::AlignBottom, blanks[i].label);
     const double baseline = row.bottom() - 1;
     painter.drawLine(QPointF(left + 62, baseline), QPointF(left + slot - 16, baseline));
     if (i == 0 && !record.registration.isEmpty()) {
@@ -177,6 +184,7 @@ void paintBlanks(QPainter& painter, const LoadRecord& record, const QRectF& row)
       painter.drawText(space, Qt::AlignLeft | Qt::AlignBottom, filled);
       painter.setFont(font);
     }
+    left += slot;
   }
 }
 

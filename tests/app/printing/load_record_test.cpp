@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <array>
 
 #include "app/printing/load_record.h"
 #include "engine/load_sheet.h"
@@ -61,18 +62,18 @@ class LoadRecordTest : public wbtest::GuiTest {
   Q_OBJECT
 
  private slots:
-  // Each quarter of the bottom row holds a line at least half its width
-  // long, in the band's last rows.
+  // Each blank of the bottom row (the registration's a third of the row,
+  // the other three alike) holds a line at least half its width long, in
+  // the band's last rows.
   void everyBlankHasALineToSignOn() {
     const QImage image = painted(longRecord());
-    const int quarter = 831 / 4;
     const int bottom = kMargin + qCeil(wb::loadRecordHeight());
+    const std::array<double, 5> edges{0, 0.34, 0.56, 0.78, 1.0};
     for (int slot = 0; slot < 4; ++slot) {
+      const int from = kMargin + qRound(831 * edges[slot]), to = kMargin + qRound(831 * edges[slot + 1]);
       int best = 0;
-      for (int y = bottom - 6; y < bottom; ++y) {
-        best = std::max(best, longestRun(image, y, kMargin + slot * quarter, kMargin + (slot + 1) * quarter));
-      }
-      QVERIFY2(best > quarter / 2, qPrintable(QStringLiteral("blank %1: a line of %2 pixels").arg(slot).arg(best)));
+      for (int y = bottom - 6; y < bottom; ++y) best = std::max(best, longestRun(image, y, from, to));
+      QVERIFY2(best > (to - from) / 2, qPrintable(QStringLiteral("blank %1: a line of %2 pixels").arg(slot).arg(best)));
     }
   }
 
@@ -88,7 +89,7 @@ class LoadRecordTest : public wbtest::GuiTest {
       }
     }
     QVERIFY(!changed.isEmpty());
-    QVERIFY2(changed.right() < kMargin + 831 / 4, qPrintable(QString::number(changed.right())));
+    QVERIFY2(changed.right() < kMargin + 831 * 0.34, qPrintable(QString::number(changed.right())));
     QVERIFY(changed.top() > kMargin + wb::loadRecordHeight() - 30);
   }
 
