@@ -8,6 +8,9 @@
 // while the sheet shows no standing (the guard keeps it blank).
 
 #include <QLabel>
+#include <QStaticText>
+#include <map>
+#include <vector>
 
 #include "engine/load_sheet.h"
 
@@ -24,8 +27,12 @@ class VerdictFlag : public QLabel {
   void showStanding(const LoadSheet& sheet);
 
   // What the pilot reads: the word and what it rests on.
+  const QString& word() const { return word_; }
   QString explanation() const { return toolTip(); }
   QColor inkColour() const;
+  // The box the word is written in: the same for every word, so a change
+  // of standing repaints the flag alone.
+  static QRect boxFor(int cgFieldTop, double characterPitch);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,11 +44,15 @@ class VerdictFlag : public QLabel {
   static constexpr int kWidthTwips = 345;
 
   double characterPitch() const;
-  void placeFor(const QString& word);
 
   LoadCondition condition_;
   int cgFieldTop_;
   Verdict verdict_ = Verdict::NoPoint;
+  QString word_;
+  // Each word's characters laid out once, the first time it is shown: a
+  // standing changes back and forth as a figure is typed.
+  std::map<QString, std::vector<QStaticText>> laidOut_;
+  const std::vector<QStaticText>* characters_ = nullptr;
 };
 
 }  // namespace wb

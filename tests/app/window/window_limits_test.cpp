@@ -55,7 +55,7 @@ class WindowLimitsTest : public WindowTest {
   }
   static QString standing(WindowHarness& h, LoadCondition condition) {
     wb::VerdictFlag* flag = h.window().verdictFlag(condition);
-    return flag->isVisible() ? flag->text() : QString();
+    return flag->isVisible() ? flag->word() : QString();
   }
   static QString explanation(WindowHarness& h, LoadCondition condition) {
     return h.window().verdictFlag(condition)->explanation();
@@ -250,7 +250,7 @@ class WindowLimitsTest : public WindowTest {
     typeSheet(h, {{2, "170"}, {10, "300"}});
     wb::VerdictFlag* flag = h.window().verdictFlag(LoadCondition::ZeroFuel);
     QVERIFY(flag->isVisible());
-    QCOMPARE(flag->text(), QStringLiteral("前方限界外"));
+    QCOMPARE(flag->word(), QStringLiteral("前方限界外"));
     QVERIFY(flag->toolTip().contains(QStringLiteral("下回っています")));
     QVERIFY(cgLooksOutside(h, 32));
     // No fuel: take-off and landing have no point, and say so.
@@ -315,7 +315,7 @@ class WindowLimitsTest : public WindowTest {
       wb::VerdictFlag* flag = h.window().verdictFlag(condition);
       sheet.judgements.at(static_cast<std::size_t>(condition)) = {verdict, 1.0, 3500.0, 4000.0};
       flag->showStanding(sheet);
-      QCOMPARE(flag->text().size(), 5);
+      QCOMPARE(flag->word().size(), 5);
       const QRect box = flag->geometry();
       const QFontMetrics metrics(flag->font());
       const int cgField = wb::conditionFields(condition).cg;
@@ -323,7 +323,7 @@ class WindowLimitsTest : public WindowTest {
       QVERIFY2(box.right() < 6360 / 15, qPrintable(QString::number(box.right())));  // the moment figures
       QVERIFY(QRect(QPoint(), h.window().size()).contains(box));
       QVERIFY(metrics.horizontalAdvance(QStringLiteral("界")) <= box.width());
-      QVERIFY(metrics.horizontalAdvance(QStringLiteral("界")) * flag->text().size() <= box.height());
+      QVERIFY(metrics.horizontalAdvance(QStringLiteral("界")) * flag->word().size() <= box.height());
       // Level with its row.
       QVERIFY(box.top() <= h.txt(cgField)->geometry().bottom() && box.bottom() >= h.txt(cgField)->geometry().top());
       QVERIFY(!box.intersects(above));

@@ -101,7 +101,7 @@ QStringList expectedRow(WindowHarness& h, const QString& destination) {
     const auto& [weight, moment, cg] = conditions[c];
     wb::VerdictFlag* flag = h.window().verdictFlag(static_cast<LoadCondition>(c));
     row << h.text(weight) << h.text(moment) << h.text(cg).trimmed()
-        << (flag->isVisible() ? flag->text() : QStringLiteral("限界内"));
+        << flag->word();
   }
   row << destination << QStringLiteral("1.4");
   return row;
@@ -243,7 +243,7 @@ void WindowRecordsTest::savedPdfReadsBackWithDateFiguresAndVerdicts() {
   for (int c = 0; c < 3; ++c) {
     const auto& [weight, moment, cg] = rows[c];
     wb::VerdictFlag* flag = h.window().verdictFlag(static_cast<LoadCondition>(c));
-    const QString verdict = flag->isVisible() ? flag->text() : QStringLiteral("限界内");
+    const QString verdict = flag->word();
     QVERIFY2(hasLineWith(text, {h.text(weight), h.text(moment), h.text(cg).trimmed(), verdict}),
              qPrintable(text));
   }
