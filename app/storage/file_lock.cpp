@@ -49,21 +49,17 @@ int openLockFile(const QByteArray& native) {
 FileLock::Result FileLock::take(const QString& path) {
   release();
   if (path.isEmpty()) return Result::NoFile;
-  const int fd = openLockFile(nativePath(path));
-  if (fd < 0) return Result::NoFile;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return error == EWOULDBLOCK ? Result::Held : Result::NoFile;
-  }
-  handle_ = fd;
-  return Result::Taken;
+  return lockOpened(openLockFile(nativePath(path)));
 }
 
 FileLock::Result FileLock::takeFolder(int folderDescriptor) {
   release();
   if (folderDescriptor < 0) return Result::NoFile;
-  const int fd = ::openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return lockOpened(::openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Locks what was just opened, without waiting, and keeps it while locked.
+FileLock::Result FileLock::lockOpened(int fd) {
   if (fd < 0) return Result::NoFile;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;

@@ -40,6 +40,9 @@ class FileLock {
   bool held() const { return handle_ != kNone; }
 
  private:
+#ifdef Q_OS_UNIX
+  Result lockOpened(int fd);
+#endif
   static constexpr qintptr kNone = -1;
   qintptr handle_ = kNone;  // a file descriptor, or a Windows HANDLE
 };

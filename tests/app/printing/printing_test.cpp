@@ -19,6 +19,7 @@
 
 #include "app/printing/printing.h"
 #include "tests/support/gui_test.h"
+#include "tests/support/pdf_images.h"
 
 namespace {
 
@@ -59,16 +60,6 @@ QRect blackBounds(const QImage& image) {
     }
   }
   return bounds;
-}
-
-// The widths of the bitmaps placed in a PDF (their dictionaries are not compressed).
-QList<int> pdfImageWidths(const QByteArray& pdf) {
-  QList<int> widths;
-  static const QRegularExpression image(QStringLiteral(R"(/Subtype\s*/Image[^>]*?/Width\s+(\d+))"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  for (const QRegularExpressionMatch& match : image.globalMatch(QString::fromLatin1(pdf)))
-    widths << match.captured(1).toInt();
-  return widths;
 }
 
 void setUpPdf(QPrinter& printer, const QString& fileName, int dotsPerInch) {
@@ -266,7 +257,7 @@ class PrintingTest : public wbtest::GuiTest {
     // a picture of the window: any bitmap left (a style's cached button face)
     // is no wider than the window is on the screen.
     QVERIFY(bytes.contains("/FontFile"));
-    for (const int width : pdfImageWidths(bytes)) QVERIFY2(width <= sheet.width(), qPrintable(QString::number(width)));
+    for (const int width : wbtest::pdfImageWidths(bytes)) QVERIFY2(width <= sheet.width(), qPrintable(QString::number(width)));
     QVERIFY2(bytes.size() < 150000, qPrintable(QString::number(bytes.size())));
     labelWidthOnScreen_ = sheet.fontMetrics().horizontalAdvance(QStringLiteral("Quillmont"));
     lastPdf_ = fileName;

@@ -29,6 +29,7 @@
 #include "app/printing/record_log.h"
 #include "app/window/record_output.h"
 #include "app/window/verdict_flag.h"
+#include "tests/support/pdf_images.h"
 #include "tests/support/worked_example.h"
 #include "window_harness.h"
 
@@ -133,16 +134,6 @@ class DialogWatch : public QObject {
   std::function<void(Dialog&)> act_;
   bool seen_ = false;
 };
-
-// The widths of the bitmaps placed in a PDF (their dictionaries are not compressed).
-QList<int> pdfImageWidths(const QByteArray& pdf) {
-  QList<int> widths;
-  static const QRegularExpression image(QStringLiteral(R"(/Subtype\s*/Image[^>]*?/Width\s+(\d+))"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  for (const QRegularExpressionMatch& match : image.globalMatch(QString::fromLatin1(pdf)))
-    widths << match.captured(1).toInt();
-  return widths;
-}
 
 QStringList pdfsIn(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
