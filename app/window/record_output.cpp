@@ -101,6 +101,14 @@ void RecordOutput::printWithDialog() {
   // The window is wider than tall; on a sideways sheet it prints larger.
   if (window_.width() > window_.height()) printer.setPageOrientation(QPageLayout::Landscape);
   printer.setDocName(window_.windowTitle().trimmed());
+#ifdef Q_OS_WIN
+  // Windows' print dialog serves installed printers only: with none it
+  // would not open at all, and Ctrl+P would seem to do nothing.
+  if (printer.outputFormat() != QPrinter::NativeFormat) {
+    report({{false, QStringLiteral("プリンターが見つかりません。"), true}, {true, {}}});
+    return;
+  }
+#endif
   QPrintDialog dialog(&printer, &window_);
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

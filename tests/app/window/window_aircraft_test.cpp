@@ -347,6 +347,9 @@ void WindowAircraftTest::dialogRefusesWrongEntries() {
 
 // The save respects a folder nobody may write, the superuser's included.
 void WindowAircraftTest::readOnlyFolderKeepsTheDialogOpen() {
+#ifdef Q_OS_WIN
+  QSKIP("a folder's read-only attribute stops no new file on Windows");
+#endif
   WindowHarness h(withFiles({}, kThreeAircraft));
   const QString folder = wb::folderOf(h.storedPath());
   wb::AircraftDialog* dialog = openDialog(h);

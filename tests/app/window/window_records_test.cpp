@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -135,6 +136,16 @@ class DialogWatch : public QObject {
   bool seen_ = false;
 };
 
+// Windows' print dialog is the system's own and serves installed printers
+// only; Qt's own dialog elsewhere also prints to a file.
+bool hasSystemPrintDialog() {
+#ifdef Q_OS_WIN
+  return !QPrinterInfo::availablePrinters().isEmpty();
+#else
+  return true;
+#endif
+}
+
 QStringList pdfsIn(const QString& folder) {
   return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
 }
@@ -170,6 +181,7 @@ class WindowRecordsTest : public WindowTest {
   void unwritableLogIsSaidAndTheRecordStillGoesOut();
   void ctrlPOpensThePrintDialog();
   void printDialogPrintsTheSamePageAndLogsIt();
+  void ctrlPWithoutPrintersOffersThePdf();
   void noDefaultPrinterOffersThePdf_data();
   void noDefaultPrinterOffersThePdf();
   void printedWindowCarriesNoCursorFrameOrSelection_data();
@@ -280,6 +292,8 @@ void WindowRecordsTest::blockedRecordsFolderAsksWhereToSave() {
 #ifdef Q_OS_UNIX
   if (readOnlyFolder && ::geteuid() == 0)
     QSKIP("running as root, whom no folder's mode stops: run this test as an ordinary user");
+#else
+  if (readOnlyFolder) QSKIP("a folder's read-only attribute stops no new file on Windows");
 #endif
   expectBoxes();  // the log cannot be written either, and says so
   WindowHarness h;
@@ -383,6 +397,7 @@ void WindowRecordsTest::unwritableLogIsSaidAndTheRecordStillGoesOut() {
 }
 
 void WindowRecordsTest::ctrlPOpensThePrintDialog() {
+  if (!hasSystemPrintDialog()) QSKIP("Windows opens its print dialog for installed printers only, and none is");
   WindowHarness h;
   typeWorkedExample(h);
   h.clickInto(18);
@@ -395,7 +410,28 @@ void WindowRecordsTest::ctrlPOpensThePrintDialog() {
   QVERIFY(!QFileInfo::exists(h.window().records().logPath()));
 }
 
+// Where the system's dialog cannot open for want of a printer, Ctrl+P
+// says so and offers the PDF, as 印刷 does.
+void WindowRecordsTest::ctrlPWithoutPrintersOffersThePdf() {
+  if (hasSystemPrintDialog()) QSKIP("the print dialog opens here: nothing to offer instead");
+  expectBoxes();
+  WindowHarness h;
+  typeWorkedExample(h);
+  QStringList prompts;
+  h.window().setWarningBoxHook([&](QMessageBox& box) {
+    prompts << box.text();
+    box.setProperty(kExpectedBox, true);
+    QTimer::singleShot(30, &box, [&box] { box.button(QMessageBox::Cancel)->click(); });
+  });
+  h.press(Qt::Key_P, Qt::ControlModifier);
+  h.settle();
+  QCOMPARE(prompts.size(), 1);
+  QVERIFY2(prompts[0].contains(QStringLiteral("プリンターが見つかりません。")), qPrintable(prompts[0]));
+  QVERIFY(!QFileInfo::exists(QFileInfo(h.storedPath()).dir().filePath("records")));
+}
+
 void WindowRecordsTest::printDialogPrintsTheSamePageAndLogsIt() {
+  if (!hasSystemPrintDialog()) QSKIP("Windows opens its print dialog for installed printers only, and none is");
   WindowHarness h;
   h.window().setClock([] { return kPrintedAt; });
   typeWorkedExample(h);
