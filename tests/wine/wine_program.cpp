@@ -117,7 +117,7 @@ QPoint fieldCentre(int field) {
 }
 
 QPoint buttonCentre(int button) {
-  static const int kLefts[] = {8160, 10560, 9360};
+  static const int kLefts[] = {8160, 10560, 9360, 6960};
   return controlCentre(kLefts[button], 270, 1095, 495);
 }
 

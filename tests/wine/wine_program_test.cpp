@@ -3,12 +3,17 @@
 // example's centres of gravity, the exit button and the close box saving
 // the basic figures for the next start, the log-off, the second start
 // refused, a read-only stored file kept and the user told, a killed
-// instance that never blocks the next start, and typed text stored in the
-// ANSI code page.
+// instance that never blocks the next start, typed text stored in the ANSI
+// code page, the PDF保存 record with its log row, and an aircraft list a
+// Japanese spreadsheet saved in Shift_JIS.
 
+#include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 #include "tests/wine/wine_program.h"
 
@@ -28,6 +33,26 @@ const QStringList kWorkedExample{"4012", "<Return>", "3125", "<Return>", "170", 
 
 enum class Close { ExitButton, CloseBox };
 
+// The records folder once it holds a PDF and a log of two lines (the
+// header and one row), or empty after ten seconds.
+QStringList waitForOneRecord(const QString& folder) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000) {
+    const QDir records(QDir(folder).filePath(QStringLiteral("records")));
+    const QStringList pdfs = records.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QFile log(records.filePath(QStringLiteral("log.csv")));
+    if (pdfs.size() == 1 && log.open(QIODevice::ReadOnly) && log.readAll().count("\r\n") == 2) return pdfs;
+    QThread::msleep(100);
+  }
+  return {};
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 }  // namespace
 
 class WineProgramTest : public QObject {
@@ -44,6 +69,8 @@ class WineProgramTest : public QObject {
   void killedInstanceDoesNotBlock_data();
   void killedInstanceDoesNotBlock();
   void typedTextIsStoredInCodePage932();
+  void savedRecordAndItsLogRow();
+  void shiftJisAircraftListNamesTheRecord();
 
  private:
   void closeBy(Close how, const XWindow& window);
@@ -278,6 +305,70 @@ void WineProgramTest::typedTextIsStoredInCodePage932() {
   QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
   // Shift-JIS: ア is 83 41.
   QCOMPARE(sandbox.stored(), QByteArray("\x83\x41" "4\r\n3125\r\n"));
+}
+
+// PDF保存 under code page 932: the PDF in records/ beside the program, and
+// its log row in UTF-8 with the mark, whatever the ANSI code page.
+void WineProgramTest::savedRecordAndItsLogRow() {
+  WineSandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  WineRun program(display_, sandbox);
+  program.start();
+  const std::optional<XWindow> window = program.waitForMainWindow();
+  QVERIFY2(window, qPrintable(program.exitDescription()));
+  QVERIFY2(program.type(*window, kWorkedExample, &problem), qPrintable(problem));
+  const QPoint save = buttonCentre(3);
+  QVERIFY2(display_.click(*window, save.x(), save.y(), &problem), qPrintable(problem));
+  const QStringList pdfs = waitForOneRecord(sandbox.folder());
+  QCOMPARE(pdfs.size(), 1);
+  QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}-\\d{4}\\.pdf$")).match(pdfs[0]).hasMatch(), qPrintable(pdfs[0]));
+  const QString records = QDir(sandbox.folder()).filePath(QStringLiteral("records"));
+  QVERIFY(fileBytes(QDir(records).filePath(pdfs[0])).startsWith("%PDF"));
+  const QByteArray log = fileBytes(QDir(records).filePath(QStringLiteral("log.csv")));
+  QVERIFY(log.startsWith("\xEF\xBB\xBF"));
+  const QString row = QString::fromUtf8(log).split(QStringLiteral("\r\n")).at(1);
+  QVERIFY2(row.contains(QStringLiteral(",4012,3125,170,155,,,50,20,30,600,24,300,4437,3461,77.97,限界内,")), qPrintable(row));
+  QVERIFY2(row.contains(pdfs[0]), qPrintable(row));
+  closeBy(Close::ExitButton, *window);
+  QVERIFY(program.waitForExit());
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(program.unexpectedBoxes(), QStringList());
+}
+
+// A list saved as "CSV" by a spreadsheet on a Japanese Windows: Shift_JIS,
+// read in the ANSI code page. The stored figures are JA4123's, so the
+// record is named after it.
+void WineProgramTest::shiftJisAircraftListNamesTheRecord() {
+  WineSandbox sandbox;
+  QString problem;
+  QVERIFY2(sandbox.prepare(&problem), qPrintable(problem));
+  QVERIFY(sandbox.putStored(kWorkedBasics));
+  QFile list(QDir(sandbox.folder()).filePath(QStringLiteral("aircraft.csv")));
+  QVERIFY(list.open(QIODevice::WriteOnly));
+  // 登録記号,基本重量,モーメント/100,計量日,備考 and a note 改修後 in Shift_JIS.
+  list.write("\x93\x6f\x98\x5e\x8b\x4c\x8d\x86,\x8a\xee\x96\x7b\x8f\x64\x97\xca,"
+             "\x83\x82\x81\x5b\x83\x81\x83\x93\x83\x67/100,\x8c\x76\x97\xca\x93\xfa,"
+             "\x94\xf5\x8d\x6c\r\n"
+             "JA4123,4012,3125,2026/05/14,\x89\xfc\x8f\x43\x8c\xe3\r\n"
+             "JA4124,4108,3214,2025/11/02,\r\n");
+  list.close();
+  WineRun program(display_, sandbox);
+  program.start();
+  const std::optional<XWindow> window = program.waitForMainWindow();
+  QVERIFY2(window, qPrintable(program.exitDescription()));
+  QVERIFY2(program.type(*window, {"<Return>", "<Return>", "170"}, &problem), qPrintable(problem));
+  const QPoint save = buttonCentre(3);
+  QVERIFY2(display_.click(*window, save.x(), save.y(), &problem), qPrintable(problem));
+  const QStringList pdfs = waitForOneRecord(sandbox.folder());
+  QCOMPARE(pdfs.size(), 1);
+  QVERIFY2(pdfs[0].endsWith(QStringLiteral("-JA4123.pdf")), qPrintable(pdfs[0]));
+  closeBy(Close::ExitButton, *window);
+  QVERIFY(program.waitForExit());
+  QVERIFY2(program.exitedNormally(), qPrintable(program.exitDescription()));
+  QCOMPARE(program.unexpectedBoxes(), QStringList());
+  // A plain close never writes the list.
+  QVERIFY(fileBytes(list.fileName()).startsWith("\x93\x6f"));
 }
 
 }  // namespace wb::winetest
