@@ -9,32 +9,13 @@
 #include "engine/conversions.h"
 #include "engine/entry_limits.h"
 #include "engine/standing.h"
+#include "engine/stations.h"
 #include "engine/station_rules.h"
 
 namespace wb {
 namespace {
 
 constexpr double kNotFormed = std::numeric_limits<double>::quiet_NaN();
-
-// A payload station: its entry field (the moment field is the next one), its
-// weight and moment among the form-level numbers, and its rule.
-struct Station {
-  Field weightField;
-  Field momentField;
-  double LoadSheet::*weight;
-  std::int16_t LoadSheet::*moment;
-  StationRule rule;
-};
-
-constexpr std::array<Station, 7> kStations{{
-    {Front1Weight, Front1Moment, &LoadSheet::front1Weight, &LoadSheet::front1Moment, frontSeatRule},
-    {Front2Weight, Front2Moment, &LoadSheet::front2Weight, &LoadSheet::front2Moment, frontSeatRule},
-    {Rear1Weight, Rear1Moment, &LoadSheet::rear1Weight, &LoadSheet::rear1Moment, rearSeatRule},
-    {Rear2Weight, Rear2Moment, &LoadSheet::rear2Weight, &LoadSheet::rear2Moment, rearSeatRule},
-    {NoseCargoWeight, NoseCargoMoment, &LoadSheet::noseCargoWeight, &LoadSheet::noseCargoMoment, noseCargoRule},
-    {SeatCargoWeight, SeatCargoMoment, &LoadSheet::seatCargoWeight, &LoadSheet::seatCargoMoment, seatCargoRule},
-    {AftCargoWeight, AftCargoMoment, &LoadSheet::aftCargoWeight, &LoadSheet::aftCargoMoment, aftCargoRule},
-}};
 
 bool guardPasses(const LoadSheet& sheet) {
   const double weight = leadingNumber(sheet.txt[BasicWeight]);

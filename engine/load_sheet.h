@@ -179,7 +179,10 @@ struct LoadSheet {
   }
   // Whether the three conditions say where they stand: the sheet is
   // computed from basic figures that are plain figures in their band.
-  bool standingsShown = false;
+  bool standingsShown() const {
+    return guardPassed && entryProblems[BasicWeight] == EntryProblem::None &&
+           entryProblems[BasicMoment] == EntryProblem::None;
+  }
   // The reason beside each field that needs the pilot's eye, UTF-8: a
   // basic figure out of its band, a load outside its table, a fuel figure
   // outside the fuel table; empty elsewhere. Entries that are not plain

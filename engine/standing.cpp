@@ -4,41 +4,19 @@
 #include <cmath>
 
 #include "engine/conversions.h"
-#include "engine/station_rules.h"
+#include "engine/stations.h"
 
 namespace wb {
 namespace {
 
 constexpr std::string_view kFuelTable = "燃料のモーメント表（60〜996 Lbs）";
 
-// A payload station's entry, its weight among the form-level numbers, its
-// rule and the table the rule stands for.
-struct StationTable {
-  Field field;
-  double LoadSheet::*weight;
-  StationRule rule;
-  std::string_view table;
-};
-
-constexpr std::array<StationTable, 7> kStationTables{{
-    {Front1Weight, &LoadSheet::front1Weight, frontSeatRule, "座席のモーメント表（100〜200 Lbs）"},
-    {Front2Weight, &LoadSheet::front2Weight, frontSeatRule, "座席のモーメント表（100〜200 Lbs）"},
-    {Rear1Weight, &LoadSheet::rear1Weight, rearSeatRule, "座席のモーメント表（100〜200 Lbs）"},
-    {Rear2Weight, &LoadSheet::rear2Weight, rearSeatRule, "座席のモーメント表（100〜200 Lbs）"},
-    {NoseCargoWeight, &LoadSheet::noseCargoWeight, noseCargoRule, "機首貨物室のモーメント表（0〜300 Lbs）"},
-    {SeatCargoWeight, &LoadSheet::seatCargoWeight, seatCargoRule, "リヤシートのモーメント表（0〜400 Lbs）"},
-    {AftCargoWeight, &LoadSheet::aftCargoWeight, aftCargoRule, "後部貨物室のモーメント表（0〜120 Lbs）"},
-}};
-
-constexpr std::array<Field, 7> kPayloadEntries{Front1Weight,    Front2Weight,    Rear1Weight,   Rear2Weight,
-                                               NoseCargoWeight, SeatCargoWeight, AftCargoWeight};
-
 std::string pounds(double weight) { return numberText(weight) + " Lbs"; }
 
 bool isBad(const LoadSheet& sheet, int field) { return sheet.entryProblems[field] != EntryProblem::None; }
 
 // A load that weighs something and that its table does not hold.
-bool outsideItsTable(const LoadSheet& sheet, const StationTable& station) {
+bool outsideItsTable(const LoadSheet& sheet, const Station& station) {
   const double weight = sheet.*station.weight;
   return weight != 0 && !station.rule(weight).has_value();
 }
@@ -55,9 +33,11 @@ NoVerdictReason firstBadEntry(const LoadSheet& sheet, const std::array<Field, N>
 }
 
 NoVerdictReason zeroFuelReason(const LoadSheet& sheet) {
-  if (const NoVerdictReason bad = firstBadEntry(sheet, kPayloadEntries); bad.field >= 0) return bad;
-  for (const StationTable& station : kStationTables) {
-    if (outsideItsTable(sheet, station)) return because(NoVerdictCause::LoadOutsideTable, station.field);
+  for (const Station& station : kStations) {
+    if (isBad(sheet, station.weightField)) return because(NoVerdictCause::EntryNotFigure, station.weightField);
+  }
+  for (const Station& station : kStations) {
+    if (outsideItsTable(sheet, station)) return because(NoVerdictCause::LoadOutsideTable, station.weightField);
   }
   return {};
 }
@@ -132,12 +112,12 @@ std::string_view entryCaption(int field) {
 void explainStandings(LoadSheet& sheet) {
   sheet.fieldNotes = {};
   sheet.noVerdict = {};
-  sheet.standingsShown = !isBad(sheet, BasicWeight) && !isBad(sheet, BasicMoment);
-  if (!sheet.standingsShown) return;
+  if (!sheet.standingsShown()) return;
   // Every load outside its table is marked, not only the first.
-  for (const StationTable& station : kStationTables) {
-    if (!isBad(sheet, station.field) && outsideItsTable(sheet, station)) {
-      note(sheet, station.field, noVerdictSentence(sheet, because(NoVerdictCause::LoadOutsideTable, station.field)));
+  for (const Station& station : kStations) {
+    if (!isBad(sheet, station.weightField) && outsideItsTable(sheet, station)) {
+      note(sheet, station.weightField,
+           noVerdictSentence(sheet, because(NoVerdictCause::LoadOutsideTable, station.weightField)));
     }
   }
   for (LoadCondition condition : kConditions) {
@@ -152,7 +132,6 @@ void explainStandings(LoadSheet& sheet) {
 void explainGuard(LoadSheet& sheet) {
   sheet.fieldNotes = {};
   sheet.noVerdict = {};
-  sheet.standingsShown = false;
   const double weight = leadingNumber(sheet.txt[BasicWeight]);
   if (!isBad(sheet, BasicWeight) && (weight < 3400 || weight > 5500)) {
     sheet.fieldNotes[BasicWeight] = "基本重量は 3400〜5500 Lbs です";
@@ -170,8 +149,8 @@ std::string noVerdictSentence(const LoadSheet& sheet, const NoVerdictReason& rea
     case NoVerdictCause::EntryNotFigure:
       return caption + "：" + std::string(entryProblemText(sheet.entryProblems.at(reason.field)));
     case NoVerdictCause::LoadOutsideTable:
-      for (const StationTable& station : kStationTables) {
-        if (station.field != reason.field) continue;
+      for (const Station& station : kStations) {
+        if (station.weightField != reason.field) continue;
         return caption + " の " + pounds(sheet.*station.weight) + " は" + std::string(station.table) +
                "の範囲外です";
       }

@@ -45,7 +45,7 @@ class SheetDriver {
       // A blank sheet is shown again only for the basic figures' notes.
       const int shown = before.guardPassed || before.fieldNotes != sheet_.fieldNotes ? 1 : 0;
       WB_FUZZ_CHECK(view.results == shown && view.warnings == 0, "a pass went past the guard");
-      WB_FUZZ_CHECK(!sheet_.standingsShown, "a pass stopped by the guard shows standings");
+      WB_FUZZ_CHECK(!sheet_.standingsShown(), "a pass stopped by the guard shows standings");
       WB_FUZZ_CHECK(sameTexts(before, sheet_), "a pass stopped by the guard changed a text");
       WB_FUZZ_CHECK(sheet_.warned == before.warned && sheet_.fuelLoaded == before.fuelLoaded,
                     "a pass stopped by the guard changed warned or fuelLoaded");

@@ -40,7 +40,7 @@ constexpr double kStandingLeft = 330;
 constexpr double kExplanationIndent = 8;
 
 QString takeoffFuelText(const LoadSheet& sheet) {
-  const bool formed = sheet.standingsShown && std::isfinite(sheet.takeoffFuel) &&
+  const bool formed = sheet.standingsShown() && std::isfinite(sheet.takeoffFuel) &&
                       sheet.entryProblems[FuelLoaded] == EntryProblem::None &&
                       sheet.entryProblems[TaxiFuel] == EntryProblem::None;
   return formed ? QString::fromStdString(numberText(sheet.takeoffFuel)) : QString();
@@ -73,7 +73,7 @@ LoadRecordLine lineFor(const LoadSheet& sheet, LoadCondition condition) {
   const ConditionFields fields = conditionFields(condition);
   LoadRecordLine line{fromUtf8(conditionCaption(condition)), fieldText(sheet, fields.weight),
                       fieldText(sheet, fields.moment), fieldText(sheet, fields.cg).trimmed(), {}, {}, {}};
-  if (!sheet.standingsShown) return line;
+  if (!sheet.standingsShown()) return line;
   line.verdict = fromUtf8(standingWord(sheet, condition));
   line.explanation = QString::fromStdString(standingSentence(sheet, condition));
   line.limits = QString::fromStdString(standingLimits(sheet, condition));

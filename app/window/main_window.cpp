@@ -158,7 +158,7 @@ void MainWindow::showStandings(const LoadSheet& sheet) {
       redField_[index] = red;
     }
     SheetField* cg = txt(conditionFields(condition).cg);
-    const QString word = sheet.standingsShown ? flag->word() : QString();
+    const QString word = sheet.standingsShown() ? flag->word() : QString();
     const QString spoken = word.isEmpty() ? QString() : word + QStringLiteral("：") + flag->explanation();
     if (cg->accessibleDescription() != spoken) cg->setAccessibleDescription(spoken);
     if (word == standingWord_[index]) continue;

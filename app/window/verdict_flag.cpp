@@ -63,7 +63,7 @@ QColor VerdictFlag::inkColour() const {
 }
 
 void VerdictFlag::showStanding(const LoadSheet& sheet) {
-  if (!sheet.standingsShown) {
+  if (!sheet.standingsShown()) {
     hide();
     return;
   }

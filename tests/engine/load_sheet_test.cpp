@@ -523,7 +523,6 @@ void LoadSheetTest::guard() {
       blank.guardPassed = blank.zeroFuelMomentValid = blank.takeoffMomentValid = blank.landingMomentValid = false;
       blank.judgements = {};
       blank.noVerdict = {};
-      blank.standingsShown = false;
       // The figure out of its band says which band.
       blank.fieldNotes = {};
       const auto outOfBand = [](const QString& text, double low, double high) {

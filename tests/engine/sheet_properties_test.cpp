@@ -171,7 +171,7 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
     if (after.fieldNotes.at(field).empty() == outOfBand)
       return QStringLiteral("a stopped pass noted txt(%1) \"%2\"").arg(field).arg(qs(after.fieldNotes.at(field)));
   }
-  if (after.standingsShown) return QStringLiteral("a stopped pass shows standings");
+  if (after.standingsShown()) return QStringLiteral("a stopped pass shows standings");
   for (int field = 0; field < wb::kFieldCount; ++field) {
     const bool entry = std::find(wb::kEntryFields.begin(), wb::kEntryFields.end(), field) != wb::kEntryFields.end();
     if (entry ? after.txt.at(field) != before.txt.at(field) : !after.txt.at(field).empty())
@@ -195,7 +195,6 @@ QString stoppedPassProblem(const wb::LoadSheet& before, const wb::LoadSheet& aft
   numbers.judgements = before.judgements;
   numbers.noVerdict = before.noVerdict;
   numbers.fieldNotes = before.fieldNotes;
-  numbers.standingsShown = before.standingsShown;
   const QStringList changed = wbtest::sheetDifferences(before, numbers);
   return changed.isEmpty() ? QString() : QStringLiteral("a stopped pass changed ") + changed.join(u"; ");
 }
@@ -340,9 +339,9 @@ QString standingProblem(const wb::LoadSheet& sheet) {
     const bool judged = sheet.judgement(condition).verdict != wb::Verdict::NoPoint;
     const wb::NoVerdictReason& reason = sheet.noVerdictReason(condition);
     const bool explained = reason.cause != wb::NoVerdictCause::None;
-    if (!sheet.standingsShown && (judged || explained))
+    if (!sheet.standingsShown() && (judged || explained))
       return QStringLiteral("condition %1 stands on a sheet that shows no standing").arg(int(condition));
-    if (sheet.standingsShown && judged == explained)
+    if (sheet.standingsShown() && judged == explained)
       return QStringLiteral("condition %1: judged %2, reason %3").arg(int(condition)).arg(judged).arg(int(reason.cause));
     if (explained && reason.field < 0 && reason.cause != wb::NoVerdictCause::WeightNotFormed)
       return QStringLiteral("condition %1: a reason without its field").arg(int(condition));

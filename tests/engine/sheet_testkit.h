@@ -155,7 +155,6 @@ inline QStringList sheetDifferences(const wb::LoadSheet& a, const wb::LoadSheet&
   WBTEST_NUMBER(takeoffMomentValid);
   WBTEST_NUMBER(landingMomentValid);
   WBTEST_NUMBER(warned);
-  WBTEST_NUMBER(standingsShown);
 #undef WBTEST_NUMBER
   for (std::size_t i = 0; i < a.judgements.size(); ++i) {
     if (a.judgements[i].verdict != b.judgements[i].verdict || !sameNumber(a.judgements[i].margin, b.judgements[i].margin))

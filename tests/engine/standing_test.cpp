@@ -101,7 +101,7 @@ class StandingTest : public QObject {
     QFETCH(QString, sentence);
     const wb::LoadSheet sheet = computed(entries);
     const auto which = static_cast<LoadCondition>(condition);
-    QVERIFY(sheet.standingsShown);
+    QVERIFY(sheet.standingsShown());
     QCOMPARE(sheet.judgement(which).verdict, wb::Verdict::NoPoint);
     QCOMPARE(qs(wb::standingWord(sheet, which)), QStringLiteral("判定なし"));
     QCOMPARE(sheet.noVerdictReason(which).cause, cause);
@@ -147,7 +147,7 @@ class StandingTest : public QObject {
     sheet.txt[wb::Front1Weight] = "170";
     wbtest::RecordingView view(&sheet);
     wb::calcLoad(sheet, view);
-    QVERIFY(!sheet.standingsShown);
+    QVERIFY(!sheet.standingsShown());
     QCOMPARE(qs(sheet.fieldNotes[wb::BasicWeight]), weightNote);
     QCOMPARE(qs(sheet.fieldNotes[wb::BasicMoment]), momentNote);
   }

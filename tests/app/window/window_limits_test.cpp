@@ -310,7 +310,7 @@ class WindowLimitsTest : public WindowTest {
          {LoadCondition::Landing, wb::Verdict::Forward}}};
     QRect above;
     wb::LoadSheet sheet = h.window().sheet();
-    sheet.standingsShown = true;
+    sheet.guardPassed = true;  // a computed sheet: standings shown
     for (const auto& [condition, verdict] : longest) {
       wb::VerdictFlag* flag = h.window().verdictFlag(condition);
       sheet.judgements.at(static_cast<std::size_t>(condition)) = {verdict, 1.0, 3500.0, 4000.0};
